@@ -1,0 +1,69 @@
+#pragma once
+// Settings files: a parsed INI file with typed getters. Files come from the process-wide cache,
+// else from the encoded archive of their folder, else from disk. Per-user files ("cfg/...") are
+// read by INIReaderDocuments straight from disk under the per-user folder.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/vectors.h"
+
+class INIErrorListener {
+public:
+    virtual void onError(const std::wstring& message) = 0;
+
+protected:
+    ~INIErrorListener() = default;
+};
+
+class INIReader {
+public:
+    using KeyMap = std::map<std::wstring, std::wstring>;
+    using SectionMap = std::map<std::wstring, KeyMap>;
+
+    INIReader();
+    explicit INIReader(const std::wstring& fileName);
+    virtual ~INIReader();
+
+    std::wstring getString(const std::wstring& section, const std::wstring& key);
+    int getInt(const std::wstring& section, const std::wstring& key);
+    float getFloat(const std::wstring& section, const std::wstring& key);
+    vec2f getVec2f(const std::wstring& section, const std::wstring& key);
+    vec3f getVec3f(const std::wstring& section, const std::wstring& key);
+    vec4f getVec4f(const std::wstring& section, const std::wstring& key);
+    bool hasSection(const std::wstring& section) const;
+    bool hasKey(const std::wstring& section, const std::wstring& key) const;
+    void setVerbose(bool on);
+
+    // The key-value pairs of a section; asking for a missing section adds it, empty.
+    KeyMap& getKeys(const std::wstring& section);
+
+    bool ready = false;
+    bool silent = false;
+    std::wstring fileName;
+    SectionMap sections;
+    bool fromArchive = false;
+    bool verbose = false;
+    std::wstring text;
+
+    // Process-wide switches, set by the program entry.
+    static bool warningsAsErrors;
+    static INIErrorListener* errorListener;
+
+protected:
+    void readFromDisk(const std::wstring& path);
+    void readFromArchive(const std::wstring& entryName, const std::wstring& archivePath);
+    void parse();
+    void reportError(const std::wstring& message);
+};
+
+// A reader for per-user files: the relative name is resolved under the per-user folder; when the
+// file is missing there, the working folder's copy is read instead. Never cached.
+class INIReaderDocuments : public INIReader {
+public:
+    explicit INIReaderDocuments(const std::wstring& relativeName, bool createIfMissing = false);
+    ~INIReaderDocuments() override;
+
+    // The per-user base folder worked out on the first construction (empty before).
+    static std::wstring baseFolder();
+};

@@ -1,0 +1,31 @@
+#pragma once
+// A 4x4 float matrix, row-major (element 4r + c), row vectors multiplied on the left (v' = v x M),
+// translation in the fourth row.
+#include "core/vectors.h"
+
+struct mat44f {
+    float m[16] = {};  // all zero, not the identity
+
+    mat44f() = default;
+
+    mat44f& loadIdentity();
+    void setTranslation(const vec3f& t) { m[12] = t.x; m[13] = t.y; m[14] = t.z; }
+    vec3f getTranslation() const { return {m[12], m[13], m[14]}; }
+
+    float& operator()(int row, int col) { return m[4 * row + col]; }
+    float operator()(int row, int col) const { return m[4 * row + col]; }
+};
+
+// A x B: applies A first, then B.
+mat44f operator*(const mat44f& a, const mat44f& b);
+
+// World matrix of an object at eye facing target (local -Z towards it), world up +Y.
+mat44f createLookAt(const vec3f& eye, const vec3f& target);
+// The right-handed view matrix for row vectors.
+mat44f lookAtRH(const vec3f& eye, const vec3f& target, const vec3f& up);
+// Blend of two rigid transforms: slerp of the rotations, linear blend of the translations.
+mat44f interpolateMatrix(const mat44f& a, const mat44f& b, float t);
+// floor without a library call.
+float floorFloat(float x);
+// (x, y, z, 1) x M, first three components.
+vec3f transformPoint(const vec3f& p, const mat44f& m);
