@@ -18,6 +18,9 @@ struct mat44f {
 
 // A x B: applies A first, then B.
 mat44f operator*(const mat44f& a, const mat44f& b);
+// The general inverse. The determinant goes to *determinant when that is not null; a singular
+// matrix reports determinant 0 and gives the zero matrix.
+mat44f inverse(const mat44f& m, float* determinant = nullptr);
 
 // World matrix of an object at eye facing target (local -Z towards it), world up +Y.
 mat44f createLookAt(const vec3f& eye, const vec3f& target);

@@ -19,7 +19,10 @@ struct vec3f {
     vec3f operator-(const vec3f& o) const { return {x - o.x, y - o.y, z - o.z}; }
     vec3f operator-() const { return {-x, -y, -z}; }
     vec3f operator*(float s) const { return {x * s, y * s, z * s}; }
+    vec3f operator/(float s) const { return {x / s, y / s, z / s}; }
     vec3f& operator+=(const vec3f& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    vec3f& operator-=(const vec3f& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    vec3f& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
     bool operator==(const vec3f& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
@@ -28,6 +31,8 @@ struct vec4f {
     vec4f() = default;
     vec4f(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
 };
+
+inline vec3f operator*(float s, const vec3f& v) { return v * s; }
 
 float dot(const vec3f& a, const vec3f& b);
 vec3f cross(const vec3f& a, const vec3f& b);
