@@ -1,0 +1,211 @@
+#include "render/device/vrx_render_target.h"
+
+#include "platform/os/print.h"
+#include "render/device/vrx_device.h"
+
+namespace {
+
+gpu::Format targetFormat(int32_t type) {
+    switch (type) {
+        case 0: return gpu::format::R8G8B8A8_UNORM;
+        case 1: return gpu::format::R16G16B16A16_FLOAT;
+        case 2: return gpu::format::R32_FLOAT;
+        case 3: return gpu::format::R16_FLOAT;
+        case 4: return gpu::format::R32_TYPELESS;
+        default: return static_cast<gpu::Format>(type);
+    }
+}
+
+gpu::Device* device() { return vrxState().device; }
+gpu::Context* context() { return vrxState().context; }
+
+}  // namespace
+
+vrxRenderTarget* vrxCreateRenderTarget(int32_t width, int32_t height, int32_t type, int32_t samples, int32_t mips) {
+    os::print("Creating render target %d %d\n", width, height);
+    auto* rt = new vrxRenderTarget;
+    rt->format = static_cast<int32_t>(targetFormat(type));
+    rt->width = width;
+    rt->height = height;
+    rt->samples = samples;
+    if (!device()) return rt;
+    gpu::Texture2DDesc d;
+    d.width = static_cast<uint32_t>(width);
+    d.height = static_cast<uint32_t>(height);
+    d.mipLevels = static_cast<uint32_t>(mips);
+    d.arraySize = 1;
+    d.format = targetFormat(type);
+    d.sampleDesc = gpu::SampleDesc{static_cast<uint32_t>(samples), 0};
+    d.usage = gpu::Usage::Default;
+    d.bindFlags = gpu::bind::RenderTarget | gpu::bind::ShaderResource;
+    d.miscFlags = mips != 1 ? gpu::misc::GenerateMips : 0;
+    if (gpu::failed(device()->createTexture2D(d, nullptr, &rt->texture)))
+        os::print("ERROR: CreateTexture2D rtTexture failed\n");
+    if (gpu::failed(device()->createRenderTargetView(rt->texture, nullptr, &rt->colorView)))
+        os::print("ERROR: CreateRenderTargetView failed\n");
+    if (gpu::failed(device()->createShaderResourceView(rt->texture, nullptr, &rt->shaderView)))
+        os::print("CreateShaderResourceView failed\n");
+    return rt;
+}
+
+vrxRenderTarget* vrxCreateDepthTarget(int32_t width, int32_t height, int32_t samples, int32_t) {
+    auto* rt = new vrxRenderTarget;
+    rt->format = gpu::format::R32_TYPELESS;
+    rt->width = width;
+    rt->height = height;
+    rt->samples = samples;
+    if (!device()) return rt;
+    bool multisampled = samples != 1;
+    gpu::Texture2DDesc d;
+    d.width = static_cast<uint32_t>(width);
+    d.height = static_cast<uint32_t>(height);
+    d.mipLevels = 1;
+    d.arraySize = 1;
+    d.format = gpu::format::R32_TYPELESS;
+    d.sampleDesc = gpu::SampleDesc{static_cast<uint32_t>(samples), 0};
+    d.bindFlags = gpu::bind::DepthStencil | gpu::bind::ShaderResource;
+    if (gpu::failed(device()->createTexture2D(d, nullptr, &rt->texture)))
+        os::print("ERROR: CreateTexture2D rtTextureDepth failed\n");
+    gpu::DepthStencilViewDesc dv;
+    dv.format = gpu::format::D32_FLOAT;
+    dv.dimension = multisampled ? gpu::ViewDimension::Texture2DMS : gpu::ViewDimension::Texture2D;
+    if (gpu::failed(device()->createDepthStencilView(rt->texture, &dv, &rt->depthView)))
+        os::print("ERROR: CreateDepthStencilView failed\n");
+    gpu::ShaderResourceViewDesc sv;
+    sv.format = gpu::format::R32_FLOAT;
+    sv.dimension = multisampled ? gpu::ViewDimension::Texture2DMS : gpu::ViewDimension::Texture2D;
+    sv.mostDetailedMip = 0;
+    sv.mipLevels = 1;
+    if (gpu::failed(device()->createShaderResourceView(rt->texture, &sv, &rt->shaderView)))
+        os::print("CreateShaderResourceView depth failed\n");
+    return rt;
+}
+
+void vrxFreeRenderTarget(vrxRenderTarget* target) {
+    if (!target) return;
+    gpu::safeRelease(target->colorView);
+    gpu::safeRelease(target->shaderView);
+    gpu::safeRelease(target->texture);
+    gpu::safeRelease(target->depthView);
+    delete target;
+}
+
+vrxRenderTarget* vrxGetBackBuffer() { return vrxState().backBuffer; }
+vrxRenderTarget* vrxGetDepthBuffer() { return vrxState().depthBuffer; }
+
+void vrxSetRenderTarget(vrxRenderTarget* target) {
+    if (!context()) return;
+    gpu::RenderTargetView* view = target ? target->colorView : nullptr;
+    context()->setRenderTargets(1, &view, vrxState().currentDepthView);
+    vrxSetCurrentColorView(view);
+}
+
+void vrxSetRenderTargets(vrxRenderTarget* color, vrxRenderTarget* depth) {
+    if (!context()) return;
+    gpu::RenderTargetView* view = color ? color->colorView : nullptr;
+    gpu::DepthStencilView* depthView = depth ? depth->depthView : nullptr;
+    context()->setRenderTargets(1, &view, depthView);
+    vrxSetCurrentViews(view, depthView);
+}
+
+void vrxClearTarget(vrxRenderTarget* target, const float color[4], float depth) {
+    if (!target || !context()) return;
+    if (target->colorView) context()->clearRenderTargetView(target->colorView, color);
+    if (target->depthView) context()->clearDepthStencilView(target->depthView, gpu::clearFlag::Depth, depth, 0);
+}
+
+void vrxClearColor(const float color[4]) {
+    if (context() && vrxState().currentColorView) context()->clearRenderTargetView(vrxState().currentColorView, color);
+}
+
+void vrxClearDepth(float depth) {
+    if (context() && vrxState().currentDepthView)
+        context()->clearDepthStencilView(vrxState().currentDepthView, gpu::clearFlag::Depth, depth, 0);
+}
+
+void vrxSetViewport(float x, float y, float width, float height) {
+    if (!context()) return;
+    gpu::Viewport vp{x, y, width, height, 0.0f, 1.0f};
+    context()->setViewports(1, &vp);
+}
+
+vrxCubeTarget* vrxCreateCubeTarget(int32_t size, int32_t kind, int32_t mips) {
+    auto* cube = new vrxCubeTarget;
+    cube->size = size;
+    cube->mips = mips;
+    if (!device()) return cube;
+    gpu::Texture2DDesc d;
+    d.width = d.height = static_cast<uint32_t>(size);
+    d.mipLevels = static_cast<uint32_t>(mips);
+    d.arraySize = 1;
+    d.format = gpu::format::D16_UNORM;
+    d.bindFlags = gpu::bind::DepthStencil;
+    if (gpu::failed(device()->createTexture2D(d, nullptr, &cube->depthTexture))) {
+        os::print("ERROR: FAILED TO CREATE CUBE DEPTH %d\n", size);
+        os::flushAll();
+    }
+    gpu::DepthStencilViewDesc dv;
+    dv.format = gpu::format::D16_UNORM;
+    dv.dimension = gpu::ViewDimension::Texture2D;
+    dv.mipSlice = 0;
+    if (gpu::failed(device()->createDepthStencilView(cube->depthTexture, &dv, &cube->depthView))) {
+        os::print("ERROR: FAILED TO CREATE CUBE DSV SINGLE\n");
+        os::flushAll();
+    }
+    d.arraySize = 6;
+    d.format = kind == 1 ? gpu::format::R16G16B16A16_FLOAT : gpu::format::R8G8B8A8_UNORM;
+    d.bindFlags = gpu::bind::RenderTarget | gpu::bind::ShaderResource;
+    d.miscFlags = gpu::misc::GenerateMips | gpu::misc::TextureCube;
+    if (gpu::failed(device()->createTexture2D(d, nullptr, &cube->cubeTexture))) {
+        os::print("ERROR: FAILED TO CREATE CUBE TEXTURE\n");
+        os::flushAll();
+    }
+    for (uint32_t face = 0; face < 6; ++face) {
+        gpu::RenderTargetViewDesc rv;
+        rv.format = d.format;
+        rv.dimension = gpu::ViewDimension::Texture2DArray;
+        rv.mipSlice = 0;
+        rv.firstArraySlice = face;
+        rv.arraySize = 1;
+        if (gpu::failed(device()->createRenderTargetView(cube->cubeTexture, &rv, &cube->faceViews[face]))) {
+            os::print("ERROR: FAILED TO CREATE CUBE RTV SINGLE\n");
+            os::flushAll();
+        }
+    }
+    gpu::ShaderResourceViewDesc sv;
+    sv.format = d.format;
+    sv.dimension = gpu::ViewDimension::TextureCube;
+    sv.mostDetailedMip = 0;
+    sv.mipLevels = static_cast<uint32_t>(mips);
+    if (gpu::failed(device()->createShaderResourceView(cube->cubeTexture, &sv, &cube->shaderView)))
+        os::print("ERROR: FAILED TO CREATE CUBE SRV\n");
+    return cube;
+}
+
+void vrxFreeCubeTarget(vrxCubeTarget* cube) {
+    if (!cube) return;
+    gpu::safeRelease(cube->depthTexture);
+    gpu::safeRelease(cube->depthView);
+    gpu::safeRelease(cube->cubeTexture);
+    for (auto*& view : cube->faceViews) gpu::safeRelease(view);
+    gpu::safeRelease(cube->shaderView);
+    delete cube;
+}
+
+void vrxBindCubeFace(vrxCubeTarget* cube, int32_t face) {
+    if (!cube || face < 0 || face > 5 || !context()) return;
+    context()->setRenderTargets(1, &cube->faceViews[face], cube->depthView);
+    vrxSetViewport(0, 0, static_cast<float>(cube->size), static_cast<float>(cube->size));
+    vrxSetCurrentDepthView(cube->depthView);
+}
+
+void vrxSetCubeTexture(vrxCubeTarget* cube, int32_t slot) {
+    if (slot < 0 || !context()) return;
+    gpu::ShaderResourceView* view = cube ? cube->shaderView : nullptr;
+    context()->setPixelShaderResources(static_cast<uint32_t>(slot), 1, &view);
+}
+
+void vrxGenerateCubeMips(vrxCubeTarget* cube, int32_t face) {
+    if (!cube || !context() || cube->mips <= 1 || face != -1) return;
+    context()->generateMips(cube->shaderView);
+}

@@ -1,0 +1,79 @@
+#include "render/device/vrx_texture.h"
+
+#include "platform/gpu/gpu_image.h"
+#include "platform/image/image.h"
+#include "platform/os/print.h"
+#include "render/device/vrx_device.h"
+
+namespace {
+
+// The texture and view of a decoded image; false when the device cannot take it.
+bool upload(const img::Image& image, gpu::Usage usage, vrxTexture& out) {
+    gpu::Device* device = vrxState().device;
+    if (!device) return false;
+    gpu::ShaderResourceView* view = nullptr;
+    if (gpu::failed(gpu::createTextureFromImage(device, image, usage, gpu::bind::ShaderResource, nullptr, &view)))
+        return false;
+    const gpu::Texture2DDesc& d = view->texture()->desc();
+    out.view = view;
+    out.width = static_cast<int32_t>(d.width);
+    out.height = static_cast<int32_t>(d.height);
+    out.format = static_cast<int32_t>(d.format);
+    return true;
+}
+
+}  // namespace
+
+vrxTexture* vrxLoadTexture(const std::wstring& path) {
+    auto* t = new vrxTexture;
+    t->owned = 1;
+    t->kind = static_cast<int32_t>(img::probeImageFile(path));
+    img::Image image;
+    if (!img::loadImageFile(path, image, true) || !upload(image, gpu::Usage::Default, *t)) {
+        os::print("ERROR: D3DX11CreateShaderResourceViewFromFileA failed %S\n", path.c_str());
+        return t;
+    }
+    t->name = path;
+    return t;
+}
+
+vrxTexture* vrxLoadTextureFromMemory(const void* bytes, int32_t size) {
+    auto* t = new vrxTexture;
+    t->owned = 1;
+    t->kind = 4;
+    img::Image image;
+    if (!bytes || size <= 0 || !img::loadImageMemory(bytes, static_cast<std::size_t>(size), image, true) ||
+        !upload(image, gpu::Usage::Immutable, *t))
+        os::print("ERROR: D3DX11CreateShaderResourceViewFromMemory failed\n");
+    return t;
+}
+
+vrxTexture* vrxCreateTextureFromTarget(vrxRenderTarget* target) {
+    auto* t = new vrxTexture;
+    t->kind = 4;
+    t->format = 0;
+    t->owned = 0;
+    if (target) {
+        t->view = target->shaderView;
+        t->width = target->width;
+        t->height = target->height;
+    }
+    return t;
+}
+
+void vrxFreeTexture(vrxTexture* texture) {
+    if (!texture) return;
+    if (texture->owned) gpu::safeRelease(texture->view);
+    delete texture;
+}
+
+void vrxSetTexture(int32_t slot, vrxTexture* texture) {
+    if (slot < 0 || !vrxState().context) return;
+    gpu::ShaderResourceView* view = texture ? texture->view : nullptr;
+    vrxState().context->setPixelShaderResources(static_cast<uint32_t>(slot), 1, &view);
+}
+
+void vrxSetTextureFromTarget(int32_t slot, vrxRenderTarget* target) {
+    if (slot < 0 || !target || !vrxState().context) return;
+    vrxState().context->setPixelShaderResources(static_cast<uint32_t>(slot), 1, &target->shaderView);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Device textures from image files, from images in memory and from render targets.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "render/device/vrx_records.h"
+
+// A texture from a PNG, JPEG, BMP or DDS file (recognised by content) with its mip chain (a full
+// generated one when the file has none). On failure the record has no view and no name.
+vrxTexture* vrxLoadTexture(const std::wstring& path);
+// An immutable texture from an image file held in memory; kind 4, no name.
+vrxTexture* vrxLoadTextureFromMemory(const void* bytes, int32_t size);
+// A texture record borrowing the target's shader view (owned 0, kind 4, format 0).
+vrxTexture* vrxCreateTextureFromTarget(vrxRenderTarget* target);
+void vrxFreeTexture(vrxTexture* texture);
+// Binds the texture to a pixel-shader slot; null (or a texture without view) unbinds it.
+void vrxSetTexture(int32_t slot, vrxTexture* texture);
+void vrxSetTextureFromTarget(int32_t slot, vrxRenderTarget* target);
