@@ -803,6 +803,8 @@ void Context::end(Query* query) {
     auto* q = static_cast<QueryImpl*>(query);
     if (q->type() == QueryType::Timestamp) {
         glQueryCounter(q->gl, GL_TIMESTAMP);
+        if (q->fence) glDeleteSync(q->fence);
+        q->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     } else {
         q->begun = false;
     }
@@ -829,8 +831,11 @@ Result Context::getData(Query* query, void* data, uint32_t size, uint32_t flags)
     GLint available = 0;
     glGetQueryObjectiv(q->gl, GL_QUERY_RESULT_AVAILABLE, &available);
     if (!available) {
-        if (!(flags & getDataFlag::DoNotFlush)) glFlush();
-        return Result::NotReady;
+        // Some drivers (llvmpipe) mark results available only at a finish: the fence behind the
+        // time stamp says whether the GPU has passed it, and then the result is there to take.
+        GLbitfield flush = (flags & getDataFlag::DoNotFlush) ? 0 : GL_SYNC_FLUSH_COMMANDS_BIT;
+        GLenum passed = q->fence ? glClientWaitSync(q->fence, flush, 0) : GL_TIMEOUT_EXPIRED;
+        if (passed != GL_ALREADY_SIGNALED && passed != GL_CONDITION_SATISFIED) return Result::NotReady;
     }
     if (data && size < sizeof(uint64_t)) return Result::InvalidArg;
     GLuint64 value = 0;

@@ -833,7 +833,10 @@ Result Device::createInputLayout(const InputElementDesc* elements, uint32_t coun
 // ---- Queries --------------------------------------------------------------------------------------
 
 QueryImpl::~QueryImpl() {
-    if (gl && core_ && core_->makeCurrent()) glDeleteQueries(1, &gl);
+    if (core_ && core_->makeCurrent()) {
+        if (fence) glDeleteSync(fence);
+        if (gl) glDeleteQueries(1, &gl);
+    }
 }
 
 Result Device::createQuery(QueryType type, Query** out) {

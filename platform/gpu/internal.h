@@ -212,6 +212,7 @@ public:
     QueryImpl(Device* d, QueryType type) : Query(d, type) {}
     ~QueryImpl() override;
     GLuint gl = 0;
+    GLsync fence = nullptr;   // behind the time stamp
     bool issued = false;   // timestamp: written; disjoint: ended
     bool begun = false;
 };
