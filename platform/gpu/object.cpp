@@ -74,9 +74,9 @@ bool DeviceCore::makeCurrent() {
     return true;
 }
 
-// Called when a device's context goes away.
+// Called when a device's context goes away, or (null) when SDL changed the current context.
 void forgetCurrent(DeviceCore* core) {
-    if (g_current == core) g_current = nullptr;
+    if (!core || g_current == core) g_current = nullptr;
 }
 
 int semanticLocation(const char* name, uint32_t index) {

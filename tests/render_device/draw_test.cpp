@@ -229,9 +229,11 @@ TEST_F(Drawing, RenderTargetsAsTexturesAndTheCurrentViews) {
     vrxSetRenderTargets(vrxGetBackBuffer(), vrxGetDepthBuffer());
     bindShaders(Shading::Texture);
     vrxSetTextureFromTarget(0, rt);
-    vrxCreateSampler(2, 1, 1, 0);
+    gpu::SamplerState* point = vrxCreateSampler(2, 1, 1, 0);
+    vrxSetSampler(point, 0);
     draw(quad(-1, 1, 1, -1, 0.5f, kRed));
     EXPECT_EQ(backBufferPixel(8, 8).g, 255);
+    vrxReleaseSampler(point);
     // Binding it as a target again unbinds it as an input.
     vrxSetRenderTarget(rt);
     EXPECT_EQ(vrxState().context->pixelShaderResource(0), nullptr);
