@@ -1,5 +1,7 @@
 // Textures, render and cube targets, samplers, timestamp queries and screenshots.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/image/image.h"
@@ -260,14 +262,20 @@ TEST_F(Resources, TimestampQueries) {
     beginFrame(kBlack);
     vrxIssueTimestamp(b);
     vrxEndTimestampFrame();
+    // Polled as the profiler polls, for at most five seconds (a loaded machine is slow).
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int32_t r = 1;
-    for (int i = 0; i < 1000 && r != 0; ++i) r = vrxReadTimestampFrequency();
+    while (r != 0 && std::chrono::steady_clock::now() < deadline) {
+        r = vrxReadTimestampFrequency();
+        if (r != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(r, 0);
     EXPECT_EQ(vrxState().timestampData.frequency, 1000000000u);
     double ta = 0, tb = 0;
-    for (int i = 0; i < 1000 && (ta == 0 || tb == 0); ++i) {
+    while ((ta == 0 || tb == 0) && std::chrono::steady_clock::now() < deadline) {
         ta = vrxGetTimestampMs(a);
         tb = vrxGetTimestampMs(b);
+        if (ta == 0 || tb == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_GT(ta, 0);
     EXPECT_GE(tb, ta);
