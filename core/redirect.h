@@ -1,0 +1,3 @@
+#pragma once
+// A "redirect.ini" in the start folder may move the process to another working folder.
+void applyRedirect();

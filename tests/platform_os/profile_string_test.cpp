@@ -1,0 +1,126 @@
+// The profile-string writer: one key into an INI file, every other line kept byte for byte.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/os/profile_string.h"
+#include "tests/support/temp_folder.h"
+
+using testing_support::TempFolder;
+
+namespace {
+bool onlyTheFileInFolder(const std::filesystem::path& folder, const std::string& name) {
+    int count = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        ++count;
+        if (e.path().filename() != name) return false;
+    }
+    return count == 1;
+}
+}  // namespace
+
+TEST(ProfileString, CreatesTheFileButNoFolder) {
+    TempFolder folder;
+    EXPECT_TRUE(os::writeProfileString(L"CAMERA", L"POSITION", L"1,2,3", L"new.ini"));
+    EXPECT_EQ(folder.read("new.ini"), "[CAMERA]\nPOSITION=1,2,3\n");
+    EXPECT_FALSE(os::writeProfileString(L"CAMERA", L"POSITION", L"1", L"missing/cfg/new.ini"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+}
+
+TEST(ProfileString, ReplacesTheKeyAndKeepsEveryOtherLineByteForByte) {
+    TempFolder folder;
+    const std::string before =
+        "; settings written by hand\r\n"
+        "[VIDEO]\r\n"
+        "WIDTH = 1920 ; the width\r\n"
+        "  FULLSCREEN=1\r\n"
+        "\r\n"
+        "[POST_PROCESS]\r\n"
+        "FILTER=default\r\n"
+        "ENABLED=1\t\r\n"
+        "\r\n"
+        "[OTHER]\n"
+        "FILTER=keep";
+    folder.write("cfg/video.ini", before);
+    EXPECT_TRUE(os::writeProfileString(L"POST_PROCESS", L"FILTER", L"night", L"cfg\\video.ini"));
+    std::string expected = before;
+    expected.replace(expected.find("FILTER=default"), 14, "FILTER=night");
+    EXPECT_EQ(folder.read("cfg/video.ini"), expected);
+    EXPECT_TRUE(onlyTheFileInFolder(folder.path() / "cfg", "video.ini"));  // no temporary left behind
+}
+
+TEST(ProfileString, SectionsAndKeysMatchIgnoringCaseAndBlanks) {
+    TempFolder folder;
+    folder.write("a.ini", "[ Video ]\nwidth = 800\nHEIGHT=600\n");
+    EXPECT_TRUE(os::writeProfileString(L"VIDEO", L"WIDTH", L"1024", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[ Video ]\nWIDTH=1024\nHEIGHT=600\n");
+}
+
+TEST(ProfileString, CommentsAreNotKeys) {
+    TempFolder folder;
+    folder.write("a.ini", "[S]\n;K=old comment\nK=1\n");
+    EXPECT_TRUE(os::writeProfileString(L"S", L"K", L"2", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[S]\n;K=old comment\nK=2\n");
+}
+
+TEST(ProfileString, OnlyTheFirstMatchingSectionAndKeyChange) {
+    TempFolder folder;
+    folder.write("a.ini", "[A]\nK=1\n[B]\nK=2\nK=3\n[B]\nK=4\n");
+    EXPECT_TRUE(os::writeProfileString(L"B", L"K", L"x", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\nK=1\n[B]\nK=x\nK=3\n[B]\nK=4\n");
+}
+
+TEST(ProfileString, AddsAMissingKeyAfterTheLastLineOfItsSection) {
+    TempFolder folder;
+    folder.write("a.ini", "[A]\r\nX=1\r\n\r\n[B]\r\nY=2\r\n");
+    EXPECT_TRUE(os::writeProfileString(L"A", L"NEW", L"v", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\r\nX=1\r\nNEW=v\r\n\r\n[B]\r\nY=2\r\n");
+    EXPECT_TRUE(os::writeProfileString(L"B", L"Z", L"3", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\r\nX=1\r\nNEW=v\r\n\r\n[B]\r\nY=2\r\nZ=3\r\n");
+}
+
+TEST(ProfileString, AddsAMissingSectionAtTheEnd) {
+    TempFolder folder;
+    folder.write("a.ini", "[A]\nX=1");  // no final line end
+    EXPECT_TRUE(os::writeProfileString(L"B", L"Y", L"2", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\nX=1\n[B]\nY=2\n");
+}
+
+TEST(ProfileString, KeyOnTheLastLineWithoutLineEnd) {
+    TempFolder folder;
+    folder.write("a.ini", "[A]\nX=1");
+    EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"22", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\nX=22");
+    EXPECT_TRUE(os::writeProfileString(L"A", L"Y", L"3", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\nX=22\nY=3\n");
+}
+
+TEST(ProfileString, ByteOrderMarkAndUtf8) {
+    TempFolder folder;
+    folder.write("a.ini", "\xEF\xBB\xBF[A]\nNAME=x\n");
+    EXPECT_TRUE(os::writeProfileString(L"A", L"NAME", L"\u00C4rger \u20AC", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "\xEF\xBB\xBF[A]\nNAME=\xC3\x84rger \xE2\x82\xAC\n");
+}
+
+TEST(ProfileString, KeepsThePermissionBitsAndRejectsEmptyNames) {
+    TempFolder folder;
+    folder.write("a.ini", "[A]\nX=1\n");
+    ::chmod((folder.path() / "a.ini").c_str(), 0640);
+    EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"a.ini"));
+    struct stat st {};
+    ASSERT_EQ(::stat((folder.path() / "a.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_FALSE(os::writeProfileString(L"", L"X", L"2", L"a.ini"));
+    EXPECT_FALSE(os::writeProfileString(L"A", L"", L"2", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\nX=2\n");
+}
+
+TEST(ProfileString, FileNameMatchesIgnoringCase) {
+    TempFolder folder;
+    folder.write("Cfg/Video.ini", "[A]\nX=1\n");
+    EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"cfg/video.ini"));
+    EXPECT_EQ(folder.read("Cfg/Video.ini"), "[A]\nX=2\n");
+    EXPECT_TRUE(onlyTheFileInFolder(folder.path() / "Cfg", "Video.ini"));
+}
