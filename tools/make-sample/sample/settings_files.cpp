@@ -1,0 +1,98 @@
+#include "tools/make-sample/sample/settings_files.h"
+
+#include "tools/make-sample/sample/car_model.h"
+#include "tools/make-sample/sample/car_skins.h"
+#include "tools/make-sample/sample/showroom_studio.h"
+
+namespace sample {
+namespace {
+
+std::string velquor() {
+    IniText ini;
+    ini.section("VELQUOR").key("WARNINGS_AS_ERRORS", 0);
+    ini.section("LOG").key("SUPPRESS", 0);
+    ini.section("SCREENSHOT").key("FORMAT", "PNG");
+    return ini.text();
+}
+
+std::string documents() {
+    IniText ini;
+    ini.section("FOLDER").key("PROGRAM_NAME", "Velquor").key("BYPASS_DOCUMENT_FOLDER", 0).key("CUSTOM_PATH", "");
+    return ini.text();
+}
+
+std::string video() {
+    IniText ini;
+    ini.section("VIDEO")
+        .key("WIDTH", 1280)
+        .key("HEIGHT", 720)
+        .key("FULLSCREEN", 0)
+        .key("VSYNC", 0)
+        .key("AASAMPLES", 4)
+        .key("ANISOTROPIC", 8)
+        .key("SHADOW_MAP_SIZE", 2048)
+        .key("FPS_CAP_MS", 0)
+        .key("INDEX", 0);
+    ini.section("VELQUOR").key("WORLD_DETAIL", 5);
+    ini.section("POST_PROCESS")
+        .key("ENABLED", 1)
+        .key("HEAT_SHIMMER", 0)
+        .key("FXAA", 1)
+        .key("RAYS_OF_GOD", 1)
+        .key("QUALITY", 4)
+        .key("GLARE", 4)
+        .key("DOF", 4)
+        .key("FILTER", "default");
+    ini.section("EFFECTS").key("MOTION_BLUR", 0);
+    ini.section("CUBEMAP").key("SIZE", 512).key("FACES_PER_FRAME", 2).key("FARPLANE", 300.0f);
+    ini.section("MIRROR").key("SIZE", 512);
+    return ini.text();
+}
+
+std::string showroomStart() {
+    IniText ini;
+    ini.section("SHOWROOM")
+        .key("CAR", car::kCarName)
+        .key("SKIN", car::skins().front().folder)
+        .key("TRACK", studio::kShowroomName)
+        .key("LOAD_LIGHTS", 1)
+        .key("ALLOW_SELECT_SKIN", 1)
+        .key("BLOCK_ENTER_KEY", 0);
+    ini.section("SETTINGS")
+        .key("SUN_ANGLE", 40.0f)
+        .key("ROTATION_SPEED", 1.0f)
+        .key("CAMERA_DISTANCE", 6.0f)
+        .key("CAMERA_HEIGHT", 1.3f)
+        .key("SHADOW_SPLIT0", 5.0f)
+        .key("SHADOW_SPLIT1", 15.0f)
+        .key("SHADOW_SPLIT2", 50.0f)
+        .comment("exposure is this value / 30")
+        .key("CAMERA_EXPOSURE", 30.0f)
+        .key("CAMERA_FOV", 30.0f)
+        .key("NEAR_PLANE", 0.1f)
+        .key("FAR_PLANE", 500.0f);
+    ini.section("SHOWROOM_MOUSE_CAMERA")
+        .key("MOVE_SPEED", 2.0f)
+        .key("MIN_MULT", 0.1f)
+        .key("MAX_MULT", 4.0f)
+        .key("MOUSE_LOOK_SPEED", 0.006f);
+    ini.section("PREVIEW_MODE")
+        .key("USE_CUSTOM_CAMERA", 0)
+        .key("LOOK_AT", vec3f(0, 0.6f, 0))
+        .key("CUSTOM_CAMERA_POSITION", vec3f(-4.6f, 1.5f, 5.4f))
+        .key("CUSTOM_CAMERA_ROLL", 0.0f);
+    ini.section("FADES").key("ENTER_EXIT_MS", 1500.0f);
+    return ini.text();
+}
+
+}  // namespace
+
+std::vector<TextFile> systemSettingsFiles() {
+    return {{"velquor.ini", velquor()}, {"inireaderdocuments.ini", documents()}};
+}
+
+std::vector<TextFile> userSettingsFiles() {
+    return {{"video.ini", video()}, {"showroom_start.ini", showroomStart()}};
+}
+
+}  // namespace sample
