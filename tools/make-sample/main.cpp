@@ -1,4 +1,5 @@
-// make-sample DIR: writes the sample working folder (settings, a car and a showroom) below DIR.
+// make-sample DIR: writes the sample working folder (settings, a car, a showroom, sounds, weather
+// and the GUI pictures) below DIR.
 #include <cstdio>
 #include <exception>
 

@@ -9,10 +9,15 @@
 #include "tools/make-sample/sample/car_data_files.h"
 #include "tools/make-sample/sample/car_model.h"
 #include "tools/make-sample/sample/car_skins.h"
+#include "tools/make-sample/sample/gui_pictures.h"
+#include "tools/make-sample/sample/help_text.h"
 #include "tools/make-sample/sample/model_builder.h"
+#include "tools/make-sample/sample/post_filters.h"
 #include "tools/make-sample/sample/settings_files.h"
 #include "tools/make-sample/sample/showroom_studio.h"
+#include "tools/make-sample/sample/sound_content.h"
 #include "tools/make-sample/sample/texture_painter.h"
+#include "tools/make-sample/sample/weather_content.h"
 #include "tools/tzanim/write_tzanim.h"
 
 namespace sample {
@@ -31,6 +36,9 @@ public:
     }
     void text(const std::string& relative, const std::string& content) {
         bytes(relative, {reinterpret_cast<const uint8_t*>(content.data()), content.size()});
+    }
+    void files(const std::vector<OutputFile>& files) {
+        for (const OutputFile& file : files) text(file.path, file.bytes);
     }
     void model(const std::string& relative, const dw5::Model& model) { bytes(relative, dw5::writeDW5(model, kModelVersion)); }
 
@@ -86,8 +94,14 @@ SampleSummary writeSample(const std::filesystem::path& root) {
     FolderWriter out(root, summary);
     for (const TextFile& file : systemSettingsFiles()) out.text("system/cfg/" + file.name, file.text);
     for (const TextFile& file : userSettingsFiles()) out.text("cfg/" + file.name, file.text);
+    for (const TextFile& file : postFilterSets()) out.text("system/cfg/ppfilters/" + file.name, file.text);
+    const TextFile help = helpText();
+    out.text("system/locales/showroom/" + help.name, help.text);
     writeCar(out, summary);
     writeShowroom(out);
+    out.files(sounds::soundFiles());
+    out.files(weather::weatherFiles());
+    out.files(gui::guiFiles());
     return summary;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Writes the whole sample working folder: "system/cfg/", "cfg/" and "content/" with the car and
-// the showroom.
+// Writes the whole sample working folder: "system/" (settings, post-processing sets, help text),
+// "cfg/" and "content/" (the car, the showroom, sounds, weather, clouds, cameras and the GUI).
 #include <cstddef>
 #include <filesystem>
 #include <string>

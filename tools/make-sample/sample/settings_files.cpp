@@ -3,6 +3,7 @@
 #include "tools/make-sample/sample/car_model.h"
 #include "tools/make-sample/sample/car_skins.h"
 #include "tools/make-sample/sample/showroom_studio.h"
+#include "tools/make-sample/sample/weather_content.h"
 
 namespace sample {
 namespace {
@@ -85,14 +86,80 @@ std::string showroomStart() {
     return ini.text();
 }
 
+std::string audioEngine() {
+    IniText ini;
+    ini.section("SETTINGS").key("ENABLE_AUDIO", 1).key("LIVE_UPDATE", 0).key("MAX_CHANNELS", 64);
+    return ini.text();
+}
+
+// The shadow cascades' light height.
+std::string lighting() {
+    IniText ini;
+    ini.section("LIGHT").key("LIGHT_HEIGHT", 1000.0f);
+    return ini.text();
+}
+
+std::string hdr() {
+    IniText ini;
+    ini.section("HDR").key("HIGH_PASS_LEVEL", 0.9f).key("BLOOM_BASE", 1.0f).key("BLOOM_LEVEL", 0.6f).key("BLUR_ITERATIONS", 4);
+    return ini.text();
+}
+
+std::string cameraTrack() {
+    IniText ini;
+    ini.section("CAMERA_SETTINGS").key("DISTANCE_SCALE", 1.0f);
+    return ini.text();
+}
+
+// An empty DRIVER_NAME matches no device, so the default output stays.
+std::string audio() {
+    IniText ini;
+    ini.section("SETTINGS").key("DRIVER_NAME", "");
+    ini.section("LEVELS").key("MASTER", 1.0f).key("MUSIC", 0.6f).key("UISOUNDS", 1.0f);
+    // The door sound's level is read from this section and key.
+    ini.section("UISOUNDS").key("LEVELS", 1.0f);
+    return ini.text();
+}
+
+std::string race() {
+    IniText ini;
+    ini.section("WEATHER").key("NAME", weather::kStartWeather);
+    // The skin the control bar remembers at exit.
+    ini.section("CAR_0").key("SKIN", car::skins().front().folder);
+    return ini.text();
+}
+
+std::string launcher() {
+    IniText ini;
+    ini.section("WINDOW").key("LANGUAGE", "en");
+    return ini.text();
+}
+
+std::string desktops() {
+    IniText ini;
+    ini.section("HEADER").key("DESKTOP_SELECTED", 1);
+    return ini.text();
+}
+
+std::string gameplay() {
+    IniText ini;
+    ini.section("GUI").key("ALLOW_OVERLAPPING_FORMS", 0);
+    return ini.text();
+}
+
 }  // namespace
 
 std::vector<TextFile> systemSettingsFiles() {
-    return {{"velquor.ini", velquor()}, {"inireaderdocuments.ini", documents()}};
+    return {{"velquor.ini", velquor()},       {"inireaderdocuments.ini", documents()},
+            {"audio_engine.ini", audioEngine()}, {"lighting.ini", lighting()},
+            {"hdr.ini", hdr()},               {"camera_track.ini", cameraTrack()}};
 }
 
 std::vector<TextFile> userSettingsFiles() {
-    return {{"video.ini", video()}, {"showroom_start.ini", showroomStart()}};
+    return {{"video.ini", video()},     {"showroom_start.ini", showroomStart()},
+            {"audio.ini", audio()},     {"race.ini", race()},
+            {"launcher.ini", launcher()}, {"vqos.ini", desktops()},
+            {"gameplay.ini", gameplay()}};
 }
 
 }  // namespace sample
