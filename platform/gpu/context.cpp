@@ -589,6 +589,22 @@ BlendState* Context::blendState() const { return ctx_->blend.get(); }
 DepthStencilState* Context::depthStencilState() const { return ctx_->depthState.get(); }
 RasterizerState* Context::rasterizerState() const { return ctx_->rasterizer.get(); }
 Viewport Context::viewport() const { return ctx_->viewport; }
+Buffer* Context::vertexBuffer(uint32_t slot, uint32_t* stride, uint32_t* offset) const {
+    bool valid = slot < kVertexBufferSlots;
+    if (stride) *stride = valid ? ctx_->strides[slot] : 0;
+    if (offset) *offset = valid ? ctx_->offsets[slot] : 0;
+    return valid ? ctx_->vertexBuffers[slot].get() : nullptr;
+}
+Buffer* Context::indexBuffer(Format* format, uint32_t* offset) const {
+    if (format) *format = ctx_->indexFormat;
+    if (offset) *offset = ctx_->indexOffset;
+    return ctx_->indexBuffer.get();
+}
+void Context::blendFactor(float factor[4]) const {
+    for (int i = 0; i < 4; ++i) factor[i] = ctx_->blendFactor[i];
+}
+uint32_t Context::sampleMask() const { return ctx_->sampleMask; }
+uint32_t Context::stencilRef() const { return ctx_->stencilRef; }
 
 void Context::draw(uint32_t vertexCount, uint32_t startVertex) {
     countCall(test::Call::Draw);
@@ -671,6 +687,35 @@ void Context::updateSubresource(Resource* resource, uint32_t subresource, const 
     uint32_t mips = t->desc().mipLevels;
     if (subresource >= mips * t->desc().arraySize) return;
     uploadSubresource(t, subresource % mips, subresource / mips, data, rowPitch);
+}
+
+void Context::updateSubresource(Resource* resource, uint32_t subresource, const Box& box, const void* data,
+                                uint32_t rowPitch, uint32_t) {
+    countCall(test::Call::UpdateSubresource);
+    if (!resource || !data || resource->kind() != ResourceKind::Texture2D || !ctx_->core ||
+        !ctx_->core->makeCurrent())
+        return;
+    TextureImpl* t = texImpl(static_cast<Texture2D*>(resource));
+    const Texture2DDesc& d = t->desc();
+    if (d.usage == Usage::Immutable || d.sampleDesc.count > 1 || t->info->compressed || t->depth) return;
+    uint32_t mips = d.mipLevels;
+    if (subresource >= mips * d.arraySize) return;
+    uint32_t mip = subresource % mips, slice = subresource / mips;
+    if (box.right <= box.left || box.bottom <= box.top || box.right > mipExtent(d.width, mip) ||
+        box.bottom > mipExtent(d.height, mip))
+        return;
+    const GLenum pf = t->info->pixelFormat, pt = t->info->pixelType;
+    const uint32_t bytes = t->info->bytes;
+    GLsizei w = static_cast<GLsizei>(box.right - box.left), h = static_cast<GLsizei>(box.bottom - box.top);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowPitch && rowPitch % bytes == 0 ? static_cast<GLint>(rowPitch / bytes) : 0);
+    if (t->glTarget() != GL_TEXTURE_2D)
+        glTextureSubImage3D(t->glName(), static_cast<GLint>(mip), static_cast<GLint>(box.left),
+                            static_cast<GLint>(box.top), static_cast<GLint>(slice), w, h, 1, pf, pt, data);
+    else
+        glTextureSubImage2D(t->glName(), static_cast<GLint>(mip), static_cast<GLint>(box.left),
+                            static_cast<GLint>(box.top), w, h, pf, pt, data);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 Result Context::map(Resource* resource, uint32_t subresource, MapType type, uint32_t, MappedSubresource* out) {

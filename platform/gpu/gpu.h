@@ -91,6 +91,11 @@ struct SampleDesc {
     uint32_t quality = 0;
 };
 
+// A region of a subresource; right, bottom and back are exclusive.
+struct Box {
+    uint32_t left = 0, top = 0, front = 0, right = 0, bottom = 0, back = 1;
+};
+
 struct SubresourceData {
     const void* data = nullptr;
     uint32_t rowPitch = 0;     // bytes per row (per row of 4x4 blocks when block-compressed)
@@ -632,6 +637,11 @@ public:
     DepthStencilState* depthStencilState() const;
     RasterizerState* rasterizerState() const;
     Viewport viewport() const;
+    Buffer* vertexBuffer(uint32_t slot, uint32_t* stride = nullptr, uint32_t* offset = nullptr) const;
+    Buffer* indexBuffer(Format* format = nullptr, uint32_t* offset = nullptr) const;
+    void blendFactor(float factor[4]) const;
+    uint32_t sampleMask() const;
+    uint32_t stencilRef() const;
 
     // Draws.
     void draw(uint32_t vertexCount, uint32_t startVertex);
@@ -644,6 +654,9 @@ public:
     // Resources. Subresource = mip + slice x mip levels.
     void updateSubresource(Resource* resource, uint32_t subresource, const void* data, uint32_t rowPitch,
                            uint32_t depthPitch);
+    // Only the box of the subresource (uncompressed textures); data points at the box's first texel.
+    void updateSubresource(Resource* resource, uint32_t subresource, const Box& box, const void* data,
+                           uint32_t rowPitch, uint32_t depthPitch);
     Result map(Resource* resource, uint32_t subresource, MapType type, uint32_t flags, MappedSubresource* out);
     void unmap(Resource* resource, uint32_t subresource);
     void copyResource(Resource* dst, Resource* src);

@@ -1,0 +1,71 @@
+#pragma once
+// The loader of the private font collection: every ".ttf" file of "content/fonts/", in the order
+// the folder lists them, enumerated as font-file references.
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "render/font_com.h"
+
+namespace txt {
+class FontCollection;
+}
+
+// A font-file reference: the path of an existing file.
+class CFontFile final : public fontcom::IFontFile {
+public:
+    explicit CFontFile(std::wstring path) : path_(std::move(path)) {}
+    fontcom::HRESULT QueryInterface(fontcom::InterfaceId id, void** out) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    const std::wstring& path() const override { return path_; }
+
+private:
+    ~CFontFile() = default;
+    std::atomic<uint32_t> refCount_{1};
+    std::wstring path_;
+};
+
+// Makes references to files that open.
+class FontFileFactory final : public fontcom::IFontFileFactory {
+public:
+    fontcom::HRESULT CreateFontFileReference(const std::wstring& path, const void* lastWriteTime,
+                                             fontcom::IFontFile** out) override;
+};
+
+class CFontEnum final : public fontcom::IFontFileEnumerator {
+public:
+    // Takes a reference of its own on each file.
+    explicit CFontEnum(const std::vector<fontcom::IFontFile*>& files);
+    fontcom::HRESULT QueryInterface(fontcom::InterfaceId id, void** out) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    fontcom::HRESULT MoveNext(bool* hasCurrentFile) override;
+    fontcom::HRESULT GetCurrentFontFile(fontcom::IFontFile** fontFile) override;
+
+private:
+    ~CFontEnum();
+    std::atomic<uint32_t> refCount_{1};
+    std::vector<fontcom::IFontFile*> files_;
+    int index_ = -1;
+};
+
+class CCollectionLoader final : public fontcom::IFontCollectionLoader {
+public:
+    fontcom::HRESULT QueryInterface(fontcom::InterfaceId id, void** out) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    fontcom::HRESULT CreateEnumeratorFromKey(fontcom::IFontFileFactory* factory, const void* key, uint32_t keySize,
+                                             fontcom::IFontFileEnumerator** out) override;
+
+private:
+    ~CCollectionLoader() = default;
+    std::atomic<uint32_t> refCount_{1};
+};
+
+// The collection of every file the loader enumerates; a file that does not load is skipped with
+// its "ERROR:" line. Null with the failing result when there is no enumerator.
+std::shared_ptr<txt::FontCollection> createCustomFontCollection(fontcom::IFontCollectionLoader* loader,
+                                                                fontcom::IFontFileFactory* factory,
+                                                                const void* key, uint32_t keySize,
+                                                                fontcom::HRESULT& result);

@@ -1,0 +1,66 @@
+#pragma once
+// The small COM-shaped base of the font loader objects: result codes, interface ids and the
+// reference-counted interfaces the collection loader and its enumerator implement.
+#include <cstdint>
+#include <string>
+
+namespace fontcom {
+
+using HRESULT = int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
+constexpr HRESULT E_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u);
+inline bool failed(HRESULT hr) { return hr < 0; }
+
+enum class InterfaceId { Unknown, FontFile, FontFileEnumerator, FontCollectionLoader, Other };
+
+class IUnknownBase {
+public:
+    virtual HRESULT QueryInterface(InterfaceId id, void** out) = 0;
+    virtual uint32_t AddRef() = 0;
+    virtual uint32_t Release() = 0;
+
+protected:
+    ~IUnknownBase() = default;  // objects go through Release
+};
+
+// A reference to one font file (path only; the collection reads it).
+class IFontFile : public IUnknownBase {
+public:
+    virtual const std::wstring& path() const = 0;
+};
+
+class IFontFileEnumerator : public IUnknownBase {
+public:
+    virtual HRESULT MoveNext(bool* hasCurrentFile) = 0;
+    virtual HRESULT GetCurrentFontFile(IFontFile** fontFile) = 0;
+};
+
+// What a collection loader gets to make its file references.
+class IFontFileFactory {
+public:
+    // A reference to an existing file; E_FILE_NOT_FOUND when it does not open.
+    virtual HRESULT CreateFontFileReference(const std::wstring& path, const void* lastWriteTime,
+                                            IFontFile** out) = 0;
+
+protected:
+    ~IFontFileFactory() = default;
+};
+
+class IFontCollectionLoader : public IUnknownBase {
+public:
+    virtual HRESULT CreateEnumeratorFromKey(IFontFileFactory* factory, const void* key, uint32_t keySize,
+                                            IFontFileEnumerator** out) = 0;
+};
+
+template <class T>
+inline void safeRelease(T*& p) {
+    if (p) {
+        p->Release();
+        p = nullptr;
+    }
+}
+
+}  // namespace fontcom

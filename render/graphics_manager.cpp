@@ -1,0 +1,534 @@
+#include "render/graphics_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/ini_reader.h"
+#include "platform/os/print.h"
+#include "platform/window/display_modes.h"
+#include "platform/window/native_window.h"
+#include "render/cube_map.h"
+#include "render/device/vrx.h"
+#include "render/gl_renderer.h"
+#include "render/gpu_profiler.h"
+#include "render/index_buffer.h"
+#include "render/render_target.h"
+#include "render/resource_store.h"
+#include "render/shader.h"
+#include "render/vertex_buffer.h"
+
+// The camera module may not be built yet; without it setView writes no lens values.
+#if __has_include("render/camera/camera.h")
+#include "render/camera/camera.h"
+#define SHOWROOM_HAS_CAMERA 1
+#endif
+#if __has_include("render/scene/node.h")
+#include "render/scene/node.h"
+#define SHOWROOM_HAS_NODE 1
+#endif
+
+[[gnu::weak]] PvsProcessor* createPvsProcessor() { return nullptr; }
+[[gnu::weak]] void destroyPvsProcessor(PvsProcessor*) {}
+
+namespace {
+
+constexpr float kDegToRad = 0.017453f;
+
+mat44f identity() {
+    mat44f m;
+    m.loadIdentity();
+    return m;
+}
+
+mat44f transposed(const mat44f& m) {
+    mat44f t;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) t(c, r) = m(r, c);
+    return t;
+}
+
+void writeMatrix(ConstantBuffer* cb, int32_t offset, const mat44f& m) {
+    const mat44f t = transposed(m);
+    cb->setData(t.m, offset, 64);
+}
+
+void writeFloat(ConstantBuffer* cb, int32_t offset, float v) { cb->setData(&v, offset, 4); }
+void writeVec3(ConstantBuffer* cb, int32_t offset, const vec3f& v) {
+    const float f[3] = {v.x, v.y, v.z};
+    cb->setData(f, offset, 12);
+}
+
+// Axis-angle rotation for row vectors.
+mat44f rotation(const vec3f& axis, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    const float x = axis.x, y = axis.y, z = axis.z;
+    mat44f m = identity();
+    m(0, 0) = t * x * x + c;
+    m(0, 1) = t * x * y + s * z;
+    m(0, 2) = t * x * z - s * y;
+    m(1, 0) = t * x * y - s * z;
+    m(1, 1) = t * y * y + c;
+    m(1, 2) = t * y * z + s * x;
+    m(2, 0) = t * x * z + s * y;
+    m(2, 1) = t * y * z - s * x;
+    m(2, 2) = t * z * z + c;
+    return m;
+}
+
+vec3f mix(const vec3f& high, const vec3f& low, float t) {
+    return {high.x + (low.x - high.x) * t, high.y + (low.y - high.y) * t, high.z + (low.z - high.z) * t};
+}
+
+float scaledBias(float bias, int32_t shadowMapSize) {
+    if (shadowMapSize < 2040) bias *= 2;
+    if (shadowMapSize < 1020) bias *= 2;
+    return bias;
+}
+
+}  // namespace
+
+GraphicsManager::GraphicsManager(const GraphicsSettings& s) : settings(s) {
+    const float len = lighting.baseSunColor.length();
+    if (len > 0) lighting.baseSunColor = lighting.baseSunColor * (1.0f / len);
+    readGraphicsSettings();
+    startDevice();
+    createSharedBuffers();
+    createSamplers();
+    setViewport(0, 0, settings.width, settings.height);
+    readColorCurves();
+
+    INIReader ini(L"system/cfg/graphics.ini");
+    float biases[3] = {0.000001f, 0.0001f, 0.001f};
+    if (ini.ready) {
+        biases[0] = ini.getFloat(L"DX11", L"SHADOW_MAP_BIAS_0");
+        biases[1] = ini.getFloat(L"DX11", L"SHADOW_MAP_BIAS_1");
+        biases[2] = ini.getFloat(L"DX11", L"SHADOW_MAP_BIAS_2");
+    }
+    setShadowBias(biases[0], biases[1], biases[2]);
+
+    textures = new ResourceStore(this);
+    if (maxFrameLatency > 0) vrxSetFrameLatency(maxFrameLatency);
+    profiler = new GpuProfiler(this);
+    visibility = createPvsProcessor();
+    renderer = new GLRenderer(this, 32, true);
+}
+
+GraphicsManager::~GraphicsManager() {
+    delete profiler;
+    delete renderer;
+    shaders.releaseAll();
+    delete cbCamera;
+    delete cbPerObject;
+    delete cbLighting;
+    delete cbShadowMaps;
+    for (auto*& sampler : samplers) vrxReleaseSampler(sampler), sampler = nullptr;
+    for (GLRenderer* r : renderers) delete r;
+    destroyPvsProcessor(visibility);
+    vrxShutdown();
+    delete textures;
+}
+
+void GraphicsManager::readGraphicsSettings() {
+    INIReader ini(L"system/cfg/graphics.ini");
+    ini.setVerbose(true);
+    if (!ini.ready) return;
+    maxFrameLatency = ini.getInt(L"DX11", L"MAXIMUM_FRAME_LATENCY");
+    mipLodBias = ini.getFloat(L"DX11", L"MIP_LOD_BIAS");
+}
+
+void GraphicsManager::startDevice() {
+    vrxInitParams p;
+    p.samples = settings.aaSamples;
+    p.width = settings.width;
+    p.height = settings.height;
+    p.fullscreen = settings.fullscreen ? 1 : 0;
+    p.vsync = settings.vsync ? 1 : 0;
+    p.anisotropy = settings.anisotropy;
+    p.reserved = settings.reserved;
+    p.shadowMapSize = settings.shadowMapSize;
+    p.postProcess = settings.postProcessEnabled ? 1 : 0;
+    p.frameCapMs = static_cast<int32_t>(settings.fpsCapMs);
+    p.index = settings.index;
+    p.window = settings.windowHandle;
+    p.tripleBuffer = settings.tripleBuffer ? 1 : 0;
+    p.refreshRate = settings.refreshRate;
+    if (vrxInit(p) != 0) {
+        int desktopWidth = 0, desktopHeight = 0;
+        wnd::desktopSize(desktopWidth, desktopHeight);
+        os::print("Could not initialize DirectX11 subsystem, trying safe mode with desktop res %d %d\n",
+                  desktopWidth, desktopHeight);
+        p.samples = 1;
+        p.width = desktopWidth;
+        p.height = desktopHeight;
+        p.fullscreen = 0;
+        p.vsync = 0;
+        p.anisotropy = 4;
+        p.reserved = 0;
+        p.tripleBuffer = 0;
+        settings.width = p.width;
+        settings.height = p.height;
+        wnd::setWindowPos(settings.windowHandle, 0, 0, p.width, p.height);
+        if (vrxInit(p) != 0) {
+            os::print("Safe mode initialization failed, exiting\n");
+            os::flushAll();
+            std::exit(1);
+        }
+    }
+    settings.aaSamples = p.samples;
+    settings.reserved = p.reserved;
+}
+
+void GraphicsManager::createSharedBuffers() {
+    cbCamera = new ConstantBuffer(0, 224);
+    cbPerObject = new ConstantBuffer(1, 64);
+    cbLighting = new ConstantBuffer(2, 160);
+    cbShadowMaps = new ConstantBuffer(3, 208);
+    const float direction[4] = {0.7071068f, -0.7071068f, 0, 0};
+    cbLighting->setData(direction, 0x00, 16);
+    const float ambient[4] = {0.4f, 0.4f, 0.4f, 1.0f};
+    cbLighting->setData(ambient, 0x10, 16);
+    const float sun[4] = {lighting.baseSunColor.x, lighting.baseSunColor.y, lighting.baseSunColor.z, 0};
+    cbLighting->setData(sun, 0x20, 16);
+    const float horizon[4] = {192 / 255.0f, 200 / 255.0f, 243 / 255.0f, 1.0f};
+    cbLighting->setData(horizon, 0x30, 16);
+    const float sky[4] = {72 / 255.0f, 110 / 255.0f, 180 / 255.0f, 1.0f};
+    cbLighting->setData(sky, 0x40, 16);
+    writeFloat(cbLighting, 0x50, 2.0f);
+    const float constants[4] = {0, 10000, 400, 500};
+    cbLighting->setData(constants, 0x80, 16);
+    for (ConstantBuffer* cb : {cbCamera, cbPerObject, cbLighting, cbShadowMaps}) cb->shared = true;
+}
+
+void GraphicsManager::createSamplers() {
+    samplers[0] = vrxCreateSampler(0, 0, settings.anisotropy, mipLodBias);
+    samplers[1] = vrxCreateSampler(3, 1, 1, 0);
+    samplers[2] = vrxCreateSampler(2, 0, 1, 0);
+    samplers[3] = vrxCreateSampler(1, 0, 1, 0);
+    samplers[4] = vrxCreateSampler(2, 1, 1, 0);
+    samplers[5] = vrxCreateSampler(1, 0, 1, 0);
+    samplers[6] = vrxCreateSampler(1, 1, 1, 0);
+    bindSamplers();
+}
+
+void GraphicsManager::bindSamplers() {
+    // Samplers 0..5 go to slots 0, 1, 2, 4, 3, 5 in this order.
+    const int32_t order[6][2] = {{0, 0}, {1, 1}, {2, 2}, {4, 4}, {3, 3}, {5, 5}};
+    for (const auto& o : order) vrxSetSampler(samplers[o[0]], o[1]);
+}
+
+void GraphicsManager::readColorCurves() {
+    INIReader ini(L"system/cfg/colorCurves.ini");
+    if (!ini.ready) return;
+    const int version = ini.getInt(L"HEADER", L"VERSION");
+    const float mult = settings.postProcessEnabled ? 1.0f : ini.getFloat(L"HEADER", L"HDR_OFF_MULT");
+    struct Curve {
+        const wchar_t* section;
+        const wchar_t* key;
+        vec3f* target;
+    };
+    const Curve curves[] = {
+        {L"HORIZON", L"HIGH", &lighting.horizonHigh}, {L"HORIZON", L"LOW", &lighting.horizonLow},
+        {L"SKY", L"LOW", &lighting.skyLow},           {L"SKY", L"HIGH", &lighting.skyHigh},
+        {L"SUN", L"LOW", &lighting.sunLow},           {L"SUN", L"HIGH", &lighting.sunHigh},
+        {L"AMBIENT", L"LOW", &lighting.ambientLow},   {L"AMBIENT", L"HIGH", &lighting.ambientHigh},
+    };
+    for (const Curve& c : curves) {
+        if (version < 2) {
+            const vec3f v = ini.getVec3f(c.section, c.key);
+            *c.target = {v.x / 255, v.y / 255, v.z / 255};
+        } else {
+            const vec4f v = ini.getVec4f(c.section, c.key);
+            const float k = v.w / 255 * mult;
+            *c.target = {v.x * k, v.y * k, v.z * k};
+        }
+    }
+    lighting.angleGamma = ini.getFloat(L"HEADER", L"ANGLE_GAMMA");
+    updateLighting();
+}
+
+void GraphicsManager::updateLighting() {
+    LightingParams& l = lighting;
+    if (lightOverride) {
+        l.lightDirection = lightOverrideDirection;
+    } else {
+        const mat44f m = rotation({1, 0, 0}, l.sunAngleX * kDegToRad) * rotation({0, 0, 1}, l.sunAngle * kDegToRad) *
+                         rotation({0, 1, 0}, l.sunAngleY * kDegToRad);
+        vec3f d{-m(1, 0), -m(1, 1), -m(1, 2)};
+        const float len = d.length();
+        if (len != 0) d = d * (1.0f / len);
+        l.lightDirection = d;
+    }
+    const float dir[4] = {l.lightDirection.x, l.lightDirection.y, l.lightDirection.z, 0};
+    cbLighting->setData(dir, 0x00, 16);
+    const float h = std::clamp(-l.lightDirection.y, 0.0f, 1.0f);
+    const float t = std::pow(1 - h, l.angleGamma);
+    writeVec3(cbLighting, 0x10, mix(l.ambientHigh, l.ambientLow, t));
+    const vec3f sun = mix(l.sunHigh, l.sunLow, t);
+    const float sun4[4] = {sun.x, sun.y, sun.z, 0};
+    cbLighting->setData(sun4, 0x20, 16);
+    writeVec3(cbLighting, 0x30, mix(l.horizonHigh, l.horizonLow, t));
+    writeVec3(cbLighting, 0x40, mix(l.skyHigh, l.skyLow, t));
+    writeFloat(cbLighting, 0x5C, l.lightingValueA);
+    writeFloat(cbLighting, 0x60, l.lightingValueB);
+    writeVec3(cbLighting, 0x64, l.lightingColor);
+    cbLighting->setData(l.lightingVector, 0x70, 16);
+    writeFloat(cbLighting, 0x90, l.lightingValueC);
+    writeFloat(cbLighting, 0x94, l.lightingValueD);
+}
+
+void GraphicsManager::writeViewportReciprocals(int32_t width, int32_t height) {
+    viewportWidth = width;
+    viewportHeight = height;
+    writeFloat(cbLighting, 0x54, width != 0 ? 1.0f / static_cast<float>(width) : 0.0f);
+    writeFloat(cbLighting, 0x58, height != 0 ? 1.0f / static_cast<float>(height) : 0.0f);
+}
+
+void GraphicsManager::beginFrame() {
+    profiler->beginFrame();
+    vrxResetPipeline();
+    rasterizerMode = 2;
+    depthMode = 0;
+    // The reset unbound every shader; the first shader of the frame must be bound again.
+    boundShader = nullptr;
+    if (blendMode != 0) {
+        vrxSetBlendMode(0);
+        blendMode = 0;
+    }
+    if (settings.aaSamples == 1 || !settings.postProcessEnabled)
+        vrxSetRenderTargets(vrxGetBackBuffer(), vrxGetDepthBuffer());
+    bindSamplers();
+    setViewport(0, 0, settings.width, settings.height);
+    drawCalls = capturedDrawCalls = triangles = capturedTriangles = 0;
+    capturing = false;
+    updateLighting();
+}
+
+void GraphicsManager::endFrame() {
+    profiler->mark(L"END_FRAME");
+    vrxPresent();
+    profiler->endFrame();
+}
+
+void GraphicsManager::set2D() {
+    setProjection(makeOrtho(0, static_cast<float>(settings.width), static_cast<float>(settings.height), 0, -1, 1));
+    setView(identity(), nullptr);
+    setWorld(identity());
+}
+
+void GraphicsManager::bindBackBuffer() {
+    if (settings.aaSamples != 1 && settings.postProcessEnabled) vrxSetRenderTargets(vrxGetBackBuffer(), nullptr);
+    else vrxSetRenderTargets(vrxGetBackBuffer(), vrxGetDepthBuffer());
+    setViewport(0, 0, settings.width, settings.height);
+}
+
+void GraphicsManager::setRenderTarget(RenderTarget* target) {
+    int32_t w = settings.width, h = settings.height;
+    if (!target) {
+        vrxSetRenderTargets(vrxGetBackBuffer(), vrxGetDepthBuffer());
+    } else {
+        if (target->depth) vrxSetRenderTargets(target->color, target->depth);
+        else vrxSetRenderTarget(target->color);
+        w = target->width;
+        h = target->height;
+    }
+    if (!keepViewport) setViewport(0, 0, w, h);
+}
+
+void GraphicsManager::setViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+    vrxSetViewport(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height));
+    writeViewportReciprocals(width, height);
+}
+
+void GraphicsManager::clearColor(const float color[4]) { vrxClearColor(color); }
+void GraphicsManager::clearDepth(float depth) { vrxClearDepth(depth); }
+
+void GraphicsManager::resize(int32_t width, int32_t height) {
+    if (width == 0 || height == 0) return;
+    settings.width = width;
+    settings.height = height;
+    const OnWindowResizeEvent event{width, height, nullptr};
+    preResizeListeners.trigger(event);
+    vrxResizeBuffers(width, height);
+    resizeListeners.trigger(event);
+}
+
+void GraphicsManager::setProjection(const mat44f& m) {
+    projection = m;
+    writeMatrix(cbCamera, 64, m);
+}
+
+void GraphicsManager::setView(const mat44f& m, const Camera* camera) {
+    view = m;
+    writeMatrix(cbCamera, 0, m);
+#ifdef SHOWROOM_HAS_CAMERA
+    if (camera) {
+        writeVec3(cbCamera, 192, camera->matrix.getTranslation());
+        writeFloat(cbCamera, 208, camera->nearPlane);
+        writeFloat(cbCamera, 212, camera->farPlane);
+        writeFloat(cbCamera, 216, camera->fov);
+    }
+#endif
+    writeMatrix(cbCamera, 128, inverse(view * projection));
+}
+
+void GraphicsManager::setWorld(const mat44f& m) {
+    world = m;
+    writeMatrix(cbPerObject, 0, m);
+}
+
+void GraphicsManager::applySharedBuffers() {
+    cbCamera->apply();
+    cbLighting->apply();
+    cbPerObject->apply();
+    cbShadowMaps->apply();
+}
+
+ConstantBuffer* GraphicsManager::getSharedConstantBuffer(const std::wstring& name) const {
+    if (name == L"cbCamera") return cbCamera;
+    if (name == L"cbLighting") return cbLighting;
+    if (name == L"cbShadowMaps") return cbShadowMaps;
+    if (name == L"cbPerObject") return cbPerObject;
+    auto found = sharedBuffers.find(name);
+    return found != sharedBuffers.end() ? found->second : nullptr;
+}
+
+void GraphicsManager::setShadowBias(float bias0, float bias1, float bias2) {
+    const float b[3] = {scaledBias(bias0, settings.shadowMapSize), scaledBias(bias1, settings.shadowMapSize),
+                        scaledBias(bias2, settings.shadowMapSize)};
+    cbShadowMaps->setData(b, 192, 12);
+}
+
+void GraphicsManager::setShadowMatrix(int32_t cascade, const mat44f& m) {
+    if (cascade < 0 || cascade > 2) return;
+    writeMatrix(cbShadowMaps, cascade * 64, m);
+}
+
+void GraphicsManager::setShadowMap(int32_t cascade, RenderTarget* target) {
+    if (!target) {
+        vrxSetTextureFromTarget(6 + cascade, nullptr);
+        return;
+    }
+    vrxSetTextureFromTarget(6 + cascade, target->depth);
+    writeFloat(cbShadowMaps, 204, target->width != 0 ? 1.0f / static_cast<float>(target->width) : 0.0f);
+}
+
+void GraphicsManager::setBlendMode(int32_t mode) {
+    if (mode == blendMode) return;
+    vrxSetBlendMode(mode);
+    blendMode = mode;
+}
+
+void GraphicsManager::setDepthMode(int32_t mode) {
+    if (mode < 0 || mode > 3 || mode == depthMode) return;
+    vrxSetDepthMode(mode);
+    depthMode = mode;
+}
+
+void GraphicsManager::setRasterizerMode(int32_t mode) {
+    if (cubeMapPass && mode == 0) mode = 5;
+    if (mode == rasterizerMode) return;
+    vrxSetRasterizerMode(mode);
+    rasterizerMode = mode;
+}
+
+void GraphicsManager::resetState() {
+    vrxSetBlendMode(0);
+    vrxSetRasterizerMode(0);
+    vrxSetDepthMode(0);
+    blendMode = rasterizerMode = depthMode = 0;
+    cubeMapPass = false;
+    boundShader = nullptr;
+    std::fill(std::begin(boundTextures), std::end(boundTextures), nullptr);
+}
+
+void GraphicsManager::setShader(Shader* shader) {
+    if (!shader || shader == boundShader) return;
+    shader->bind();
+    boundShader = shader;
+}
+
+bool GraphicsManager::validSlot(int32_t slot) const {
+    if (slot >= 0 && slot < kTextureSlots) return true;
+    os::print("WARNING: texture slot %d outside 0-%d, not bound\n", slot, kTextureSlots - 1);
+    return false;
+}
+
+void GraphicsManager::setTexture(int32_t slot, const TextureRef& texture) {
+    if (!validSlot(slot)) return;
+    vrxTexture*& cached = boundTextures[slot];
+    if (!texture.texture) {
+        if (cached) vrxSetTexture(slot, nullptr);
+    } else if (texture.texture != cached) {
+        vrxSetTexture(slot, texture.texture);
+    }
+    cached = texture.texture;
+}
+
+void GraphicsManager::unbindTexture(int32_t slot) {
+    if (!validSlot(slot)) return;
+    if (boundTextures[slot]) vrxSetTexture(slot, nullptr);
+    boundTextures[slot] = nullptr;
+}
+
+void GraphicsManager::setTextureFromTarget(int32_t slot, RenderTarget* target) {
+    if (target) vrxSetTextureFromTarget(slot, target->color);
+}
+
+void GraphicsManager::setDepthTextureFromTarget(int32_t slot, RenderTarget* target) {
+    if (target) vrxSetTextureFromTarget(slot, target->depth);
+}
+
+void GraphicsManager::setVertexBuffer(IVertexBuffer* buffer) {
+    if (buffer) vrxBindVertexBuffer(buffer->buffer);
+}
+
+void GraphicsManager::setIndexBuffer(IndexBuffer* buffer) {
+    if (buffer) vrxBindIndexBuffer(buffer->buffer);
+}
+
+void GraphicsManager::drawIndexed(int32_t indexCount, int32_t firstIndex, int32_t baseVertex) {
+    vrxDrawIndexed(indexCount, firstIndex, baseVertex);
+    ++drawCalls;
+    triangles += indexCount / 3;
+    if (capturing) {
+        ++capturedDrawCalls;
+        capturedTriangles += indexCount / 3;
+    }
+}
+
+void GraphicsManager::compile(Node* root) {
+#ifdef SHOWROOM_HAS_NODE
+    if (!root) return;
+    CompileContext context;
+    context.graphics = this;
+    root->compile(context);
+#endif
+}
+
+Shader* GraphicsManager::getShader(const std::wstring& name) {
+    Shader* shader = shaders.getShader(name);
+    if (!shader) {
+        os::flushAll();
+        std::exit(1);
+    }
+    return shader;
+}
+
+GLRenderer* GraphicsManager::createRenderer(int32_t capacity) {
+    auto* r = new GLRenderer(this, capacity, false);
+    renderers.push_back(r);
+    return r;
+}
+
+mat44f GraphicsManager::makeOrtho(float left, float right, float bottom, float top, float nearPlane, float farPlane) {
+    mat44f m;
+    m(0, 0) = 2 / (right - left);
+    m(1, 1) = 2 / (top - bottom);
+    m(2, 2) = 1 / (nearPlane - farPlane);
+    m(3, 0) = (left + right) / (left - right);
+    m(3, 1) = (bottom + top) / (bottom - top);
+    m(3, 2) = nearPlane / (nearPlane - farPlane);
+    m(3, 3) = 1;
+    return m;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A colour and/or depth target of one of a few fixed kinds.
+#include <cstdint>
+
+class GraphicsManager;
+struct vrxRenderTarget;
+
+class RenderTarget {
+public:
+    // type: 0/1/other RGBA8, 2 RGBA16F, 3 R32F, 4 R32 typeless, 5 RGBA8 with a multisampled depth,
+    // 6 R16F, 7 RGBA16F multisampled, 8 RGBA8 multisampled.
+    RenderTarget(GraphicsManager* graphics, int32_t type, int32_t width, int32_t height, bool withColor,
+                 bool withDepth, int32_t mipLevels = 1);
+    virtual ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // Colour to (0, 0, 0, 1), depth to 1.
+    void clear();
+
+    int32_t type = 0;
+    int32_t width = 0, height = 0;
+    int32_t spare = 0;
+    vrxRenderTarget* color = nullptr;   // owned; null without a colour texture
+    vrxRenderTarget* depth = nullptr;   // owned; null without a depth texture
+};

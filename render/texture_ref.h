@@ -1,0 +1,20 @@
+#pragma once
+// A texture and its name, passed by value; a reference never owns its texture.
+#include <cstdint>
+#include <string>
+
+struct vrxTexture;
+class RenderTarget;
+
+struct TextureRef {
+    TextureRef() = default;
+    TextureRef(vrxTexture* texture, const std::wstring& name) : texture(texture), name(name) {}
+    // Loads the file (the caller owns the texture).
+    static TextureRef fromFile(const std::wstring& path);
+    static TextureRef fromMemory(const void* bytes, int32_t byteCount);
+    // Borrows the target's colour view.
+    static TextureRef fromRenderTarget(const RenderTarget& target);
+
+    vrxTexture* texture = nullptr;   // null: no texture
+    std::wstring name;
+};

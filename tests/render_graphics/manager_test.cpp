@@ -1,0 +1,147 @@
+// Start-up values of the shared buffers, the state cache and the texture-slot cache.
+#include "render/device/vrx.h"
+#include "render/gl_renderer.h"
+#include "render/shader.h"
+#include "tests/render_graphics/graphics_fixture.h"
+
+namespace gfxtest {
+namespace {
+
+using gpu::test::Call;
+using gpu::test::calls;
+
+TEST_F(GraphicsTest, SharedBuffersHoldTheStartUpBytes) {
+    start();
+    ConstantBuffer* l = graphics->cbLighting;
+    EXPECT_EQ(graphics->cbCamera->size, 224);
+    EXPECT_EQ(graphics->cbPerObject->size, 64);
+    EXPECT_EQ(l->size, 160);
+    EXPECT_EQ(graphics->cbShadowMaps->size, 208);
+    EXPECT_EQ(l->slot, 2);
+    EXPECT_TRUE(l->shared);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x1C), 1.0f);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x50), 2.0f);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x54), 1.0f / kSize);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x58), 1.0f / kSize);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x5C), 2000.0f);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x60), 0.5f);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x64), 0.1f);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x70), 0.6f);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x84), 10000.0f);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x88), 400.0f);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x8C), 500.0f);
+    EXPECT_FLOAT_EQ(floatAt(l, 0x90), 1.0f);
+    // Default light direction after updateLighting (angles X 45, Z 40, Y 0).
+    EXPECT_NEAR(floatAt(l, 0x00), 0.4545f, 1e-3);
+    EXPECT_NEAR(floatAt(l, 0x04), -0.5417f, 1e-3);
+    EXPECT_NEAR(floatAt(l, 0x08), -0.7071f, 1e-3);
+    // Shadow biases of the run folder's graphics.ini for a 2048 map, unscaled.
+    EXPECT_FLOAT_EQ(floatAt(graphics->cbShadowMaps, 192), 0.000001f);
+    EXPECT_FLOAT_EQ(floatAt(graphics->cbShadowMaps, 200), 0.001f);
+}
+
+TEST_F(GraphicsTest, StateCacheSkipsRepeatedBinds) {
+    start();
+    graphics->beginFrame();
+    gpu::test::resetCounters();
+    graphics->setBlendMode(1);
+    graphics->setBlendMode(1);
+    EXPECT_EQ(calls(Call::SetBlendState), 1u);
+    graphics->setDepthMode(2);
+    graphics->setDepthMode(2);
+    graphics->setDepthMode(7);
+    EXPECT_EQ(calls(Call::SetDepthStencilState), 1u);
+    EXPECT_EQ(graphics->depthMode, 2);
+    graphics->cubeMapPass = true;
+    graphics->setRasterizerMode(0);
+    EXPECT_EQ(graphics->rasterizerMode, 5);
+
+    Shader* gl = graphics->getShader(L"GL");
+    graphics->setShader(gl);
+    graphics->setShader(gl);
+    EXPECT_EQ(calls(Call::SetVertexShader), 1u);
+    graphics->resetState();
+    EXPECT_FALSE(graphics->cubeMapPass);
+    graphics->setShader(gl);
+    EXPECT_EQ(calls(Call::SetVertexShader), 2u);
+}
+
+TEST_F(GraphicsTest, BeginFrameForgetsTheBoundShader) {
+    start();
+    graphics->beginFrame();
+    Shader* gl = graphics->getShader(L"GL");
+    graphics->setShader(gl);
+    graphics->beginFrame();   // the pipeline reset unbinds every shader
+    EXPECT_EQ(graphics->boundShader, nullptr);
+    gpu::test::resetCounters();
+    graphics->setShader(gl);
+    EXPECT_EQ(calls(Call::SetVertexShader), 1u);
+    EXPECT_NE(vrxState().context->vertexShader(), nullptr);
+}
+
+TEST_F(GraphicsTest, TextureCacheBindsOnceAndRefusesSlotsPastTheCache) {
+    start();
+    vrxTexture texture;
+    TextureRef ref(&texture, L"t");
+    gpu::test::resetCounters();
+    graphics->setTexture(3, ref);
+    graphics->setTexture(3, ref);
+    EXPECT_EQ(calls(Call::SetPixelShaderResources), 1u);
+    graphics->resetState();
+    graphics->setTexture(3, ref);
+    EXPECT_EQ(calls(Call::SetPixelShaderResources), 2u);
+    graphics->setTexture(3, TextureRef());
+    EXPECT_EQ(calls(Call::SetPixelShaderResources), 3u);
+
+    beginCapture();
+    graphics->setTexture(32, ref);
+    graphics->setTexture(-1, ref);
+    graphics->unbindTexture(40);
+    const std::string out = endCapture();
+    EXPECT_NE(out.find("WARNING:"), std::string::npos);
+    EXPECT_EQ(calls(Call::SetPixelShaderResources), 3u);
+}
+
+TEST_F(GraphicsTest, ResizeWithZeroChangesNothing) {
+    start();
+    int fired = 0;
+    graphics->preResizeListeners.addListener(this, [&](const OnWindowResizeEvent&) { ++fired; });
+    graphics->resize(0, 600);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(graphics->settings.width, kSize);
+}
+
+TEST_F(GraphicsTest, DrawStatisticsAndOrtho) {
+    start();
+    const mat44f m = GraphicsManager::makeOrtho(0, 100, 50, 0, -1, 1);
+    EXPECT_FLOAT_EQ(m(0, 0), 0.02f);
+    EXPECT_FLOAT_EQ(m(1, 1), -0.04f);
+    EXPECT_FLOAT_EQ(m(2, 2), -0.5f);
+    EXPECT_FLOAT_EQ(m(3, 0), -1.0f);
+    EXPECT_FLOAT_EQ(m(3, 1), 1.0f);
+    EXPECT_FLOAT_EQ(m(3, 2), 0.5f);
+    graphics->beginCapture();
+    graphics->drawIndexed(7, 0, 0);
+    graphics->endCapture();
+    graphics->drawIndexed(3, 0, 0);
+    EXPECT_EQ(graphics->drawCalls, 2);
+    EXPECT_EQ(graphics->triangles, 3);
+    EXPECT_EQ(graphics->capturedDrawCalls, 1);
+    EXPECT_EQ(graphics->capturedTriangles, 2);
+}
+
+TEST(ConstantBufferTest, SetDataNeverWritesPastTheBuffer) {
+    ConstantBuffer cb(4, 16);   // no device: the CPU copy alone
+    const float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    beginCapture();
+    cb.setData(values, 8, 32);
+    cb.setData(values, 40, 4);
+    const std::string out = endCapture();
+    EXPECT_NE(out.find("ERROR:"), std::string::npos);
+    EXPECT_FLOAT_EQ(floatAt(&cb, 8), 1.0f);
+    EXPECT_FLOAT_EQ(floatAt(&cb, 12), 2.0f);
+    EXPECT_TRUE(cb.dirty);
+}
+
+}  // namespace
+}  // namespace gfxtest

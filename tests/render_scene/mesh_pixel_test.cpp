@@ -1,0 +1,149 @@
+// Models written by the writer, read by DW5IO and drawn into the headless 64 x 64 back buffer
+// under identity view and projection (clip space = model space).
+#include <gtest/gtest.h>
+
+#include "render/scene/dw5_io.h"
+#include "render/scene/material.h"
+#include "render/scene/material_filter.h"
+#include "render/scene/mesh.h"
+#include "render/scene/skinned_mesh.h"
+#include "tests/render_scene/scene_fixture.h"
+#include "tools/dw5/write_dw5.h"
+#include "tools/image/image_fixtures.h"
+
+namespace {
+
+using scenetest::backBufferPixel;
+using scenetest::captured;
+
+// Left column red, right column green.
+std::vector<uint8_t> twoColourImage() {
+    imagetools::Bytes rgba;
+    for (int row = 0; row < 2; ++row)
+        for (uint8_t px : {0, 1}) rgba.insert(rgba.end(), {uint8_t(px ? 0 : 255), uint8_t(px ? 255 : 0), 0, 255});
+    return imagetools::bmpBytes(2, 2, rgba);
+}
+
+struct Corner {
+    float x, y, u, v;
+};
+const Corner kQuad[4] = {{-0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 1, 0}, {0.5f, -0.5f, 1, 1}, {-0.5f, -0.5f, 0, 1}};
+// Both windings, so the test does not depend on the cull mode.
+const std::vector<uint16_t> kQuadIndices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+
+dw5::MeshVertex vertex(const Corner& c, float dx) { return {{c.x + dx, c.y, 0.5f}, {0, 0, 1}, {c.u, c.v}, {1, 0, 0}}; }
+
+dw5::Material material(const std::string& shader) {
+    dw5::Material m = scenetest::perPixelMaterial("paint", "two.bmp");
+    m.shaderName = shader;
+    dw5::MaterialProperty diffuse;
+    diffuse.name = "tzDiffuse";
+    diffuse.valueFloat4 = {1, 1, 1, 1};
+    m.properties.push_back(diffuse);
+    return m;
+}
+
+class MeshPixels : public scenetest::SceneTest {
+protected:
+    std::unique_ptr<Node> loadAndCompile(const dw5::Model& model) {
+        Node* root = nullptr;
+        captured([&] {
+            DW5IO reader(graphics);
+            root = reader.load(writeModel("model.dw5", model, 6));
+            graphics->compile(root);
+        });
+        return std::unique_ptr<Node>(root);
+    }
+
+    void draw(Node* root) {
+        const float blue[4] = {0, 0, 1, 1};
+        graphics->beginFrame();
+        graphics->clearColor(blue);
+        graphics->clearDepth(1);
+        mat44f identity;
+        identity.loadIdentity();
+        graphics->setProjection(identity);
+        graphics->setView(identity);
+        Node::updateWorldMatrices(root);
+        MaterialFilter filter;
+        RenderContext context{&filter, nullptr, graphics, nullptr};
+        root->render(context);
+    }
+};
+
+TEST_F(MeshPixels, TexturedLitSurfaceWhereTheGeometryIs) {
+    dw5::Model model;
+    model.textures.push_back({1, "two.bmp", twoColourImage()});
+    model.materials.push_back(material("tzPerPixel"));
+    model.root.name = "root";
+    dw5::Node quad;
+    quad.nodeClass = dw5::NodeClass::Mesh;
+    quad.name = "quad";
+    for (const Corner& c : kQuad) quad.vertices.push_back(vertex(c, 0));
+    quad.indices = kQuadIndices;
+    model.root.children.push_back(quad);
+    std::unique_ptr<Node> root = loadAndCompile(model);
+    ASSERT_NE(root->findMesh(L"quad", false)->indexBuffer, nullptr);
+
+    draw(root.get());
+    const gpu::test::Pixel outside = backBufferPixel(4, 4);
+    EXPECT_EQ(outside.b, 255);
+    EXPECT_EQ(outside.r, 0);
+    const gpu::test::Pixel left = backBufferPixel(24, 32);
+    const gpu::test::Pixel right = backBufferPixel(40, 32);
+    // Lit by the sun at an angle: bright but not the full texel.
+    EXPECT_GT(left.r, 60);
+    EXPECT_LT(left.r, 250);
+    EXPECT_LT(left.g, left.r / 2);
+    EXPECT_GT(right.g, 60);
+    EXPECT_LT(right.r, right.g / 2);
+    EXPECT_LT(left.b, 10);
+}
+
+TEST_F(MeshPixels, SkinnedMeshFollowsItsBone) {
+    dw5::Model model;
+    model.textures.push_back({1, "two.bmp", twoColourImage()});
+    model.materials.push_back(material("tzPerPixelSKIN"));
+    model.root.name = "root";
+    dw5::Node bone;
+    bone.nodeClass = dw5::NodeClass::Transform;
+    bone.name = "bone";
+    dw5::Node skin;
+    skin.nodeClass = dw5::NodeClass::SkinnedMesh;
+    skin.name = "skin";
+    skin.bones.push_back({"bone", dw5::identityMatrix()});
+    // A quad left of the centre, every vertex fully on bone 0.
+    for (const Corner& c : kQuad) skin.skinnedVertices.push_back({vertex(c, -0.3f), {1, 0, 0, 0}, {0, 0, 0, 0}});
+    skin.indices = kQuadIndices;
+    model.root.children = {bone, skin};
+    std::unique_ptr<Node> root = loadAndCompile(model);
+    auto* mesh = dynamic_cast<SkinnedMesh*>(root->findChild(L"skin", false));
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->bones.size(), 1u);
+
+    draw(root.get());
+    EXPECT_LT(backBufferPixel(12, 32).b, 10);    // drawn where the vertices are
+    EXPECT_EQ(backBufferPixel(52, 32).b, 255);
+
+    root->findChild(L"bone", false)->matrix.m[12] = 0.6f;  // the bone moves right
+    draw(root.get());
+    EXPECT_EQ(backBufferPixel(12, 32).b, 255);
+    EXPECT_LT(backBufferPixel(52, 32).b, 10);
+}
+
+TEST_F(MeshPixels, SkinnedMeshWithoutBonesUploadsNothing) {
+    SkinnedMesh mesh(L"boneless");
+    mesh.vertices.resize(3);
+    mesh.indices = {0, 1, 2};
+    CompileContext context{graphics};
+    captured([&] { mesh.compile(context); });
+    EXPECT_EQ(mesh.paletteBuffer, nullptr);
+    EXPECT_EQ(mesh.indexCount, 3);
+    Node root(L"root");
+    MaterialFilter filter;
+    RenderContext render{&filter, nullptr, graphics, nullptr};
+    mesh.render(render);  // draws without a palette
+    EXPECT_EQ(graphics->drawCalls, 1);
+}
+
+}  // namespace

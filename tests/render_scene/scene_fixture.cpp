@@ -1,0 +1,94 @@
+#include "tests/render_scene/scene_fixture.h"
+
+#include <unistd.h>
+
+#include "platform/os/print.h"
+#include "platform/window/native_window.h"
+#include "render/device/vrx.h"
+#include "tools/dw5/write_dw5.h"
+
+namespace scenetest {
+namespace {
+
+WindowHandle window() {
+    static WindowHandle w = [] {
+        wnd::WindowDesc d;
+        d.title = L"render scene test";
+        d.width = kSize;
+        d.height = kSize;
+        d.visible = false;
+        return wnd::createWindow(d);
+    }();
+    return w;
+}
+
+}  // namespace
+
+std::string captured(const std::function<void()>& body) {
+    os::flushAll();
+    ::testing::internal::CaptureStdout();
+    body();
+    os::flushAll();
+    return ::testing::internal::GetCapturedStdout();
+}
+
+std::wstring wide(const std::filesystem::path& path) { return path.wstring(); }
+
+gpu::test::Pixel backBufferPixel(int x, int y) {
+    gpu::Texture2D* buffer = nullptr;
+    EXPECT_EQ(vrxState().swapChain->getBuffer(0, &buffer), gpu::Result::Ok);
+    gpu::test::Pixel p;
+    EXPECT_TRUE(gpu::test::readPixel(vrxState().context, buffer, static_cast<uint32_t>(x), static_cast<uint32_t>(y), p));
+    gpu::safeRelease(buffer);
+    return p;
+}
+
+dw5::Node meshRecord(const std::string& name, const std::vector<vec3f>& positions, std::vector<uint16_t> indices) {
+    dw5::Node node;
+    node.nodeClass = dw5::NodeClass::Mesh;
+    node.name = name;
+    for (const vec3f& p : positions) node.vertices.push_back({p, {0, 0, 1}, {p.x, p.y}, {1, 0, 0}});
+    node.indices = std::move(indices);
+    return node;
+}
+
+dw5::Material perPixelMaterial(const std::string& name, const std::string& texture) {
+    dw5::Material m;
+    m.name = name;
+    m.shaderName = "tzPerPixel";
+    m.mappings.push_back({"txDiffuse", 0, texture});
+    return m;
+}
+
+void SceneTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "scene-test-XXXXXX").string();
+    folder = ::mkdtemp(pattern.data());
+    ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
+    gpu::test::reset();
+    GraphicsSettings s;
+    s.width = kSize;
+    s.height = kSize;
+    s.fullscreen = false;
+    s.aaSamples = 1;
+    s.windowHandle = window();
+    graphics = new GraphicsManager(s);
+}
+
+void SceneTest::TearDown() {
+    delete graphics;
+    graphics = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+std::wstring SceneTest::writeModel(const std::string& file, const dw5::Model& model, int version) {
+    return writeBytes(file, dw5::writeDW5(model, version));
+}
+
+std::wstring SceneTest::writeBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path = folder / file;
+    EXPECT_TRUE(dw5::writeBytesToFile(path, bytes));
+    return wide(path);
+}
+
+}  // namespace scenetest
