@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include "platform/os/utf8.h"
+
 #include <map>
 
 std::wstring toWString(const std::string& s) {
@@ -59,31 +61,8 @@ std::wstring utf8ToWString(const char* bytes, std::size_t length) {
 
 std::wstring utf8ToWString(const std::string& bytes) { return utf8ToWString(bytes.data(), bytes.size()); }
 
-std::string wstringToUtf8(const std::wstring& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (wchar_t wc : s) {
-        unsigned long c = static_cast<unsigned int>(wc);
-        // An unpaired surrogate, or a value beyond Unicode, is written as U+FFFD.
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+// An unpaired surrogate, or a value beyond Unicode, is written as U+FFFD.
+std::string wstringToUtf8(const std::wstring& s) { return os::toUtf8(s); }
 
 std::wstring trim(const std::wstring& s) {
     const wchar_t* blanks = L" \t\n\v\f\r";

@@ -5,6 +5,7 @@
 
 #include "platform/window/display_modes.h"
 #include "platform/window/native_window.h"
+#include "tests/support/headless_window.h"
 
 namespace vrxtest {
 namespace {
@@ -41,17 +42,7 @@ void main() { outColor = tint; }
 
 }  // namespace
 
-WindowHandle window() {
-    static WindowHandle w = [] {
-        wnd::WindowDesc d;
-        d.title = L"render device test";
-        d.width = kSize;
-        d.height = kSize;
-        d.visible = false;
-        return wnd::createWindow(d);
-    }();
-    return w;
-}
+WindowHandle window() { return testing_support::headlessWindow(kSize, kSize, L"render device test"); }
 
 vrxInitParams defaultParams() {
     vrxInitParams p;

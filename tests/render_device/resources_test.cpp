@@ -242,8 +242,12 @@ TEST_F(Resources, Samplers) {
         EXPECT_EQ(s->desc().addressW, c.mode);
         EXPECT_FLOAT_EQ(s->desc().mipLodBias, 0.5f);
         EXPECT_EQ(s->desc().minLod, 0.0f);
-        if (c.type == 0) EXPECT_EQ(s->desc().maxAnisotropy, 8u);
-        if (c.type == 3) EXPECT_EQ(s->desc().comparisonFunc, gpu::ComparisonFunc::Less);
+        if (c.type == 0) {
+            EXPECT_EQ(s->desc().maxAnisotropy, 8u);
+        }
+        if (c.type == 3) {
+            EXPECT_EQ(s->desc().comparisonFunc, gpu::ComparisonFunc::Less);
+        }
         vrxSetSampler(s, 4);
         EXPECT_EQ(vrxState().context->pixelSampler(4), s);
         vrxReleaseSampler(s);

@@ -14,23 +14,14 @@
 #include "render/font.h"
 #include "render/font_wrapper.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/headless_window.h"
 
 namespace {
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 64;
 
-WindowHandle window() {
-    static WindowHandle w = [] {
-        wnd::WindowDesc d;
-        d.title = L"fonts test";
-        d.width = kWidth;
-        d.height = kHeight;
-        d.visible = false;
-        return wnd::createWindow(d);
-    }();
-    return w;
-}
+WindowHandle window() { return testing_support::headlessWindow(kWidth, kHeight, L"fonts test"); }
 
 struct Box {
     int x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;  // inclusive; empty while x1 < x0

@@ -7,20 +7,11 @@
 #include "platform/os/print.h"
 #include "platform/window/native_window.h"
 #include "render/device/vrx.h"
+#include "tests/support/headless_window.h"
 
 namespace gfxtest {
 
-WindowHandle window() {
-    static WindowHandle w = [] {
-        wnd::WindowDesc d;
-        d.title = L"render graphics test";
-        d.width = kSize;
-        d.height = kSize;
-        d.visible = false;
-        return wnd::createWindow(d);
-    }();
-    return w;
-}
+WindowHandle window() { return testing_support::headlessWindow(kSize, kSize, L"render graphics test"); }
 
 GraphicsSettings settings() {
     GraphicsSettings s;

@@ -6,21 +6,12 @@
 #include "platform/window/native_window.h"
 #include "render/device/vrx.h"
 #include "tools/dw5/write_dw5.h"
+#include "tests/support/headless_window.h"
 
 namespace scenetest {
 namespace {
 
-WindowHandle window() {
-    static WindowHandle w = [] {
-        wnd::WindowDesc d;
-        d.title = L"render scene test";
-        d.width = kSize;
-        d.height = kSize;
-        d.visible = false;
-        return wnd::createWindow(d);
-    }();
-    return w;
-}
+WindowHandle window() { return testing_support::headlessWindow(kSize, kSize, L"render scene test"); }
 
 }  // namespace
 
