@@ -1,11 +1,28 @@
-# Writes every shader stage with its `#include "common.glsl"` lines replaced by the include's text.
+# Writes every shader stage with its `#include "file.glsl"` lines replaced by that file's text
+# (includes may nest a few levels, so a stage can reuse another stage's source whole).
 file(MAKE_DIRECTORY ${OUTPUT_DIR})
-file(READ ${SOURCE_DIR}/common.glsl common)
+
+function(expand_includes text depth out)
+  string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${text}")
+  list(REMOVE_DUPLICATES includes)
+  foreach(line ${includes})
+    if(depth GREATER 4)
+      message(FATAL_ERROR "shader includes nest too deep: ${line}")
+    endif()
+    string(REGEX REPLACE "#include \"([^\"]+)\"" "\\1" file "${line}")
+    file(READ ${SOURCE_DIR}/${file} included)
+    math(EXPR next "${depth} + 1")
+    expand_includes("${included}" ${next} included)
+    string(REPLACE "${line}" "${included}" text "${text}")
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 file(GLOB stages ${SOURCE_DIR}/*_vs.glsl ${SOURCE_DIR}/*_ps.glsl)
 foreach(stage ${stages})
   get_filename_component(name ${stage} NAME_WE)
   file(READ ${stage} text)
-  string(REPLACE "#include \"common.glsl\"" "${common}" text "${text}")
+  expand_includes("${text}" 0 text)
   file(WRITE ${OUTPUT_DIR}/${name}.fxo.tmp "${text}")
   file(COPY_FILE ${OUTPUT_DIR}/${name}.fxo.tmp ${OUTPUT_DIR}/${name}.fxo ONLY_IF_DIFFERENT)
   file(REMOVE ${OUTPUT_DIR}/${name}.fxo.tmp)

@@ -1,7 +1,2 @@
-#version 450 core
-#include "common.glsl"
-
-layout(location = 0) in vec2 vUv;
-
-// Depth only.
-void main() {}
+// Skinning changes only the vertex stage.
+#include "tzShadowGen_ps.glsl"
