@@ -1,0 +1,1 @@
+#include "tzPerPixel_vs.glsl"
