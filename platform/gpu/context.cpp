@@ -415,12 +415,17 @@ void initContextState(ContextState& s, Device* device) {
     if (sampler) sampler->release();
 }
 
-void destroyContextState(ContextState& s) {
-    Context* self = nullptr;
-    (void)self;
+// Every binding of the pipeline back to its default, dropping the references it held.
+static void resetPipelineState(ContextState& s) {
     s.layout.reset(nullptr);
-    for (auto& b : s.vertexBuffers) b.reset(nullptr);
+    for (uint32_t i = 0; i < kVertexBufferSlots; ++i) {
+        s.vertexBuffers[i].reset(nullptr);
+        s.strides[i] = s.offsets[i] = 0;
+    }
     s.indexBuffer.reset(nullptr);
+    s.indexFormat = 0;
+    s.indexOffset = 0;
+    s.topology = PrimitiveTopology::Undefined;
     s.vs.reset(nullptr);
     s.ps.reset(nullptr);
     for (auto& b : s.vsBuffers) b.reset(nullptr);
@@ -431,9 +436,18 @@ void destroyContextState(ContextState& s) {
     for (auto& v : s.psSamplers) v.reset(nullptr);
     for (auto& t : s.targets) t.reset(nullptr);
     s.depth.reset(nullptr);
+    s.viewport = Viewport{0, 0, 0, 0, 0, 0};
+    s.viewportSet = false;
     s.blend.reset(nullptr);
+    for (float& f : s.blendFactor) f = 1;
+    s.sampleMask = 0xffffffffu;
     s.depthState.reset(nullptr);
+    s.stencilRef = 0;
     s.rasterizer.reset(nullptr);
+}
+
+void destroyContextState(ContextState& s) {
+    resetPipelineState(s);
     s.defaultSampler.reset(nullptr);
     for (GLsync f : s.frames) glDeleteSync(f);
     s.frames.clear();
@@ -893,33 +907,7 @@ Result Context::getData(Query* query, void* data, uint32_t size, uint32_t flags)
 void Context::clearState() {
     countCall(test::Call::ClearState);
     ContextState& s = *ctx_;
-    s.layout.reset(nullptr);
-    for (uint32_t i = 0; i < kVertexBufferSlots; ++i) {
-        s.vertexBuffers[i].reset(nullptr);
-        s.strides[i] = s.offsets[i] = 0;
-    }
-    s.indexBuffer.reset(nullptr);
-    s.indexFormat = 0;
-    s.indexOffset = 0;
-    s.topology = PrimitiveTopology::Undefined;
-    s.vs.reset(nullptr);
-    s.ps.reset(nullptr);
-    for (auto& b : s.vsBuffers) b.reset(nullptr);
-    for (auto& b : s.psBuffers) b.reset(nullptr);
-    for (auto& v : s.vsViews) v.reset(nullptr);
-    for (auto& v : s.psViews) v.reset(nullptr);
-    for (auto& v : s.vsSamplers) v.reset(nullptr);
-    for (auto& v : s.psSamplers) v.reset(nullptr);
-    for (auto& t : s.targets) t.reset(nullptr);
-    s.depth.reset(nullptr);
-    s.viewport = Viewport{0, 0, 0, 0, 0, 0};
-    s.viewportSet = false;
-    s.blend.reset(nullptr);
-    for (float& f : s.blendFactor) f = 1;
-    s.sampleMask = 0xffffffffu;
-    s.depthState.reset(nullptr);
-    s.stencilRef = 0;
-    s.rasterizer.reset(nullptr);
+    resetPipelineState(s);
     s.invalidateGL();
 }
 
