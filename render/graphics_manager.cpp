@@ -10,11 +10,13 @@
 #include "platform/window/native_window.h"
 #include "render/cube_map.h"
 #include "render/device/vrx.h"
+#include "render/font.h"
 #include "render/gl_renderer.h"
 #include "render/gpu_profiler.h"
 #include "render/index_buffer.h"
 #include "render/render_target.h"
 #include "render/resource_store.h"
+#include "render/scene/pvs_processor.h"
 #include "render/shader.h"
 #include "render/vertex_buffer.h"
 
@@ -27,9 +29,6 @@
 #include "render/scene/node.h"
 #define SHOWROOM_HAS_NODE 1
 #endif
-
-[[gnu::weak]] PvsProcessor* createPvsProcessor() { return nullptr; }
-[[gnu::weak]] void destroyPvsProcessor(PvsProcessor*) {}
 
 namespace {
 
@@ -110,7 +109,7 @@ GraphicsManager::GraphicsManager(const GraphicsSettings& s) : settings(s) {
     textures = new ResourceStore(this);
     if (maxFrameLatency > 0) vrxSetFrameLatency(maxFrameLatency);
     profiler = new GpuProfiler(this);
-    visibility = createPvsProcessor();
+    visibility = new PvsProcessor();
     renderer = new GLRenderer(this, 32, true);
 }
 
@@ -124,7 +123,8 @@ GraphicsManager::~GraphicsManager() {
     delete cbShadowMaps;
     for (auto*& sampler : samplers) vrxReleaseSampler(sampler), sampler = nullptr;
     for (GLRenderer* r : renderers) delete r;
-    destroyPvsProcessor(visibility);
+    delete visibility;
+    releaseFonts();  // the cached wrappers hold device objects
     vrxShutdown();
     delete textures;
 }

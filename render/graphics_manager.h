@@ -30,11 +30,6 @@ class ResourceStore;
 class Shader;
 struct vrxTexture;
 
-// The visibility processor is made and destroyed by its own module; these defaults make none, so
-// the graphics core links and runs without it.
-PvsProcessor* createPvsProcessor();
-void destroyPvsProcessor(PvsProcessor* processor);
-
 struct LightingParams {
     vec3f lightDirection{1, -1, 1};
     vec3f baseSunColor{1, 0.97f, 0.92f};

@@ -1,5 +1,5 @@
 // The lit surface of the per-pixel mesh shaders: diffuse texture and colour, ambient, emissive and
-// a specular highlight, lit by the sun and ambient of cbLighting.
+// a specular highlight, lit by the sun and ambient of cbLighting, the sun shadowed by the cascades.
 #include "common.glsl"
 
 layout(std140, binding = 4) uniform cbMaterial {
@@ -11,6 +11,11 @@ layout(std140, binding = 4) uniform cbMaterial {
 };
 
 layout(binding = 0) uniform sampler2D txDiffuse;
+// Cascade i's depth-only map. Plain samplers (point, clamped: see [SAMPLERS]); the depth compare
+// happens here.
+layout(binding = 6) uniform sampler2D txShadowMap0;
+layout(binding = 7) uniform sampler2D txShadowMap1;
+layout(binding = 8) uniform sampler2D txShadowMap2;
 
 layout(location = 0) in vec3 vWorldPos;
 layout(location = 1) in vec3 vNormal;
@@ -26,6 +31,33 @@ struct Surface {
     vec3 specular;  // the sun's highlight
 };
 
+// Sampler arrays need uniform indices, and the cascade differs per pixel. No mips: level 0.
+float shadowMapDepth(int cascade, vec2 uv) {
+    if (cascade == 0) return textureLod(txShadowMap0, uv, 0.0).r;
+    if (cascade == 1) return textureLod(txShadowMap1, uv, 0.0).r;
+    return textureLod(txShadowMap2, uv, 0.0).r;
+}
+
+// The share of the sun that reaches the point: 3 x 3 depth compares in the first cascade whose
+// map holds it. A cascade without a shadow pass has a zero matrix (w = 0) and is skipped, so
+// without any the surface is fully lit; so is a point outside every map.
+float sunVisibility(vec3 worldPos) {
+    for (int i = 0; i < 3; ++i) {
+        vec4 p = vec4(worldPos, 1.0) * shadowMatrix[i];
+        if (p.w <= 0.0) continue;
+        vec3 ndc = p.xyz / p.w;
+        vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
+        if (any(lessThan(vec3(uv, ndc.z), vec3(0.0))) || any(greaterThan(vec3(uv, ndc.z), vec3(1.0)))) continue;
+        float depth = ndc.z - shadowBias[i];
+        float lit = 0.0;
+        for (int y = -1; y <= 1; ++y)
+            for (int x = -1; x <= 1; ++x)
+                lit += depth <= shadowMapDepth(i, uv + vec2(x, y) * invShadowMapSize) ? 1.0 : 0.0;
+        return lit / 9.0;
+    }
+    return 1.0;
+}
+
 Surface shadeSurface() {
     Surface s;
     s.albedo = texture(txDiffuse, vUv) * tzDiffuse;
@@ -35,7 +67,9 @@ Surface shadeSurface() {
     float diffuse = max(dot(s.n, toLight), 0.0);
     vec3 halfway = normalize(toLight + s.toEye);
     float highlight = diffuse > 0.0 ? pow(max(dot(s.n, halfway), 0.0), max(tzSpecularEXP, 1.0)) * tzSpecular : 0.0;
-    s.lit = s.albedo.rgb * (ambientColor * tzAmbient.rgb + sunColor.rgb * diffuse) + tzEmissive;
-    s.specular = sunColor.rgb * highlight;
+    // Shadow takes only the sun; ambient and emissive stay.
+    vec3 sun = sunColor.rgb * (diffuse > 0.0 ? sunVisibility(vWorldPos) : 0.0);
+    s.lit = s.albedo.rgb * (ambientColor * tzAmbient.rgb + sun * diffuse) + tzEmissive;
+    s.specular = sun * highlight;
     return s;
 }

@@ -4,7 +4,12 @@
 
 layout(binding = 10) uniform samplerCube txEnvironment;
 
-vec3 environment(Surface s) { return texture(txEnvironment, reflect(-s.toEye, s.n)).rgb; }
+// The faces are drawn by right-handed cameras, so the cube holds the world mirrored in x; the
+// lookup mirrors the direction back.
+vec3 environment(Surface s) {
+    vec3 r = reflect(-s.toEye, s.n);
+    return texture(txEnvironment, vec3(-r.x, r.y, r.z)).rgb;
+}
 
 // Schlick's approximation: surfaces mirror more at grazing angles.
 float fresnel(Surface s, float facing) {

@@ -45,15 +45,7 @@ dw5::Material material(const std::string& shader) {
 
 class MeshPixels : public scenetest::SceneTest {
 protected:
-    std::unique_ptr<Node> loadAndCompile(const dw5::Model& model) {
-        Node* root = nullptr;
-        captured([&] {
-            DW5IO reader(graphics);
-            root = reader.load(writeModel("model.dw5", model, 6));
-            graphics->compile(root);
-        });
-        return std::unique_ptr<Node>(root);
-    }
+    std::unique_ptr<Node> loadAndCompile(const dw5::Model& model) { return loadCompiled("model.dw5", model); }
 
     void draw(Node* root) {
         const float blue[4] = {0, 0, 1, 1};

@@ -5,6 +5,7 @@
 #include "platform/os/print.h"
 #include "platform/window/native_window.h"
 #include "render/device/vrx.h"
+#include "render/scene/dw5_io.h"
 #include "tools/dw5/write_dw5.h"
 #include "tests/support/headless_window.h"
 
@@ -80,6 +81,16 @@ std::wstring SceneTest::writeBytes(const std::string& file, const std::vector<ui
     const std::filesystem::path path = folder / file;
     EXPECT_TRUE(dw5::writeBytesToFile(path, bytes));
     return wide(path);
+}
+
+std::unique_ptr<Node> SceneTest::loadCompiled(const std::string& file, const dw5::Model& model) {
+    Node* root = nullptr;
+    captured([&] {
+        DW5IO reader(graphics);
+        root = reader.load(writeModel(file, model, 6));
+        graphics->compile(root);
+    });
+    return std::unique_ptr<Node>(root);
 }
 
 }  // namespace scenetest

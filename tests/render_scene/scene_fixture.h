@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/gpu/gpu_test.h"
 #include "render/graphics_manager.h"
+#include "render/scene/node.h"
 #include "tools/dw5/dw5_model.h"
 
 namespace scenetest {
@@ -32,6 +34,8 @@ protected:
     // Writes the model into the temporary folder and returns its path.
     std::wstring writeModel(const std::string& file, const dw5::Model& model, int version);
     std::wstring writeBytes(const std::string& file, const std::vector<uint8_t>& bytes);
+    // Writes the model (version 6), reads it back with DW5IO and compiles its mesh buffers.
+    std::unique_ptr<Node> loadCompiled(const std::string& file, const dw5::Model& model);
 
     GraphicsManager* graphics = nullptr;
     std::filesystem::path folder;

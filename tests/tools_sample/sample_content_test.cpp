@@ -18,6 +18,7 @@
 #include "tools/make-sample/sample/car_model.h"
 #include "tools/make-sample/sample/model_builder.h"
 #include "tools/make-sample/sample/sample_writer.h"
+#include "tools/make-sample/sample/showroom_studio.h"
 #include "tools/tzanim/write_tzanim.h"
 
 namespace {
@@ -189,6 +190,21 @@ TEST(SampleCar, EveryLevelOfDetailCarriesTheNodesTheViewerLooksUp) {
     EXPECT_LT(triangles[0], 130000u);
     EXPECT_LT(triangles[1], triangles[0] / 3);
     EXPECT_GT(triangles[1], 10000u);
+}
+
+// The viewer loads a material's shader by name and ends when it is missing, so every shader the
+// car (lights included) and the showroom name must have both stages and its metadata.
+TEST(SampleContent, EveryMaterialNamesAShaderWithItsSources) {
+    std::vector<dw5::Model> models = {sample::studio::buildStudioModel()};
+    for (const sample::car::LevelOfDetail& level : sample::car::levelsOfDetail())
+        models.push_back(sample::car::buildCarModel(level.detail));
+    const fs::path shaders = fs::path(SHOWROOM_SOURCE_DIR) / "shaders";
+    std::set<std::string> named;
+    for (const dw5::Model& model : models)
+        for (const dw5::Material& m : model.materials) named.insert(m.shaderName);
+    for (const std::string& name : named)
+        for (const char* part : {"_vs.glsl", "_ps.glsl", "_meta.ini"})
+            EXPECT_TRUE(fs::is_regular_file(shaders / (name + part))) << name << part;
 }
 
 TEST(SampleCar, SettingsNameOnlyNodesTheModelHas) {

@@ -1,17 +1,19 @@
 // make-sample DIR: writes the sample working folder (settings, a car, a showroom, sounds, weather
 // and the GUI pictures) below DIR.
+// make-sample --preview DIR: run in a working folder (the build's run folder), draws the car in
+// its showroom from four fixed views into PNG files in DIR.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
+#include "tools/make-sample/preview/sample_preview.h"
 #include "tools/make-sample/sample/sample_writer.h"
 
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-sample DIR\n");
-        return 2;
-    }
+namespace {
+
+int writeContent(const char* folder) {
     try {
-        const sample::SampleSummary summary = sample::writeSample(argv[1]);
+        const sample::SampleSummary summary = sample::writeSample(folder);
         std::printf("make-sample: %zu files; car triangles per level of detail:", summary.files.size());
         for (size_t triangles : summary.carTriangles) std::printf(" %zu", triangles);
         std::printf("\n");
@@ -20,4 +22,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+int writePreview(const char* folder) {
+    const sample::PreviewResult result = sample::renderPreview(folder, 1280, 720);
+    for (const auto& picture : result.pictures) std::printf("make-sample: wrote %s\n", picture.c_str());
+    if (!result.error.empty()) {
+        std::fprintf(stderr, "make-sample: preview failed: %s\n", result.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--preview") != 0) return writeContent(argv[1]);
+    if (argc == 3 && std::strcmp(argv[1], "--preview") == 0) return writePreview(argv[2]);
+    std::fprintf(stderr, "usage: make-sample DIR | make-sample --preview DIR\n");
+    return 2;
 }

@@ -1,0 +1,152 @@
+#include "render/camera/camera.h"
+
+#include <cmath>
+
+#include "render/camera/camera_mesh_filter.h"
+#include "render/gl_renderer.h"
+#include "render/graphics_manager.h"
+#include "render/scene/material_filter.h"
+#include "render/scene/node.h"
+#include "render/scene/pvs_processor.h"
+#include "render/sky_box.h"
+
+namespace {
+
+constexpr float kDegToRad = 0.017453f;
+
+mat44f identity() {
+    mat44f m;
+    m.loadIdentity();
+    return m;
+}
+
+// Axis-angle rotation in row-vector form.
+mat44f rotation(const vec3f& axis, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    const float x = axis.x, y = axis.y, z = axis.z;
+    mat44f r = identity();
+    r(0, 0) = x * x * t + c;
+    r(0, 1) = x * y * t + z * s;
+    r(0, 2) = x * z * t - y * s;
+    r(1, 0) = x * y * t - z * s;
+    r(1, 1) = y * y * t + c;
+    r(1, 2) = y * z * t + x * s;
+    r(2, 0) = x * z * t + y * s;
+    r(2, 1) = y * z * t - x * s;
+    r(2, 2) = z * z * t + c;
+    return r;
+}
+
+vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
+
+}  // namespace
+
+Camera::Camera(const std::wstring& name_, GraphicsManager* graphics_) : name(name_), graphics(graphics_) {
+    matrix.loadIdentity();
+}
+
+mat44f Camera::getProjectionMatrix() {
+    const float fovY = fov * kDegToRad;
+    float ratio = aspect;
+    // Without a manager there is no window to take the shape of: square.
+    if (ratio == -1)
+        ratio = graphics ? static_cast<float>(graphics->settings.width) / static_cast<float>(graphics->settings.height)
+                         : 1.0f;
+    const float h = 1.0f / std::tan(fovY / 2);
+    mat44f p;
+    p(0, 0) = h / ratio;
+    p(1, 1) = h;
+    p(2, 2) = farPlane / (nearPlane - farPlane);
+    p(2, 3) = -1;
+    p(3, 2) = nearPlane * farPlane / (nearPlane - farPlane);
+    return p;
+}
+
+mat44f Camera::getViewMatrix() {
+    const vec3f eye = matrix.getTranslation();
+    return lookAtRH(eye, eye - row(matrix, 2), row(matrix, 1));
+}
+
+void Camera::apply() {
+    mat44f p = getProjectionMatrix();
+    if (mirrored) {
+        mat44f flip = identity();
+        flip(0, 0) = -1;
+        p = flip * p;
+    }
+    const mat44f v = getViewMatrix();
+    graphics->setProjection(p);
+    graphics->setView(v, this);
+    frustum.update(v * p);
+}
+
+void Camera::clear() {
+    const float colour[4] = {clearColor.x, clearColor.y, clearColor.z, clearColor.w};
+    switch (clearMode) {
+        case 0: graphics->clearColor(colour); break;
+        case 1: graphics->clearDepth(clearDepth); break;
+        case 2:
+            graphics->clearColor(colour);
+            graphics->clearDepth(clearDepth);
+            break;
+        default: break;
+    }
+}
+
+void Camera::render(Node* root, float) {
+    CameraMeshFilter meshFilter(this, 0, static_cast<int32_t>(maxLayer));
+    MaterialFilter materialFilter;
+    RenderContext context{&materialFilter, &meshFilter, graphics, this};
+    apply();
+    clear();
+    renderSkyBox(context);
+    PvsProcessor* visibility = graphics->visibility;
+    visibility->begin(context, 0, nullptr, nullptr);
+    if (root) root->render(context);
+    visibility->end();
+}
+
+void Camera::renderSkyBox(RenderContext& context) {
+    if (!skyBox) return;
+    PvsProcessor* visibility = graphics->visibility;
+    graphics->setWorld(identity());
+    graphics->setDepthMode(2);
+    visibility->begin(context, 0, nullptr, nullptr);
+    skyBox->render(context);
+    visibility->end();
+    graphics->setDepthMode(0);
+}
+
+void Camera::drawDebug(bool depthOn) {
+    if (!depthOn) graphics->setDepthMode(2);
+    graphics->setWorld(identity());
+    if (debugMode == 1 || debugMode == 2) {
+        GLRenderer* lines = graphics->renderer;
+        lines->begin(GLRenderer::Lines);
+        const vec3f axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int i = 0; i < 3; ++i) {
+            lines->color4f(3 * axes[i].x, 3 * axes[i].y, 3 * axes[i].z, 1);
+            lines->vertex3f(0, 0, 0);
+            lines->vertex3fv(axes[i]);
+        }
+        lines->end();
+    } else if (debugNode) {
+        CameraMeshFilter meshFilter(this, 0, static_cast<int32_t>(maxLayer));
+        MaterialFilter materialFilter;
+        RenderContext context{&materialFilter, &meshFilter, graphics, this};
+        graphics->setDepthMode(0);
+        Node::updateWorldMatrices(debugNode);
+        debugNode->render(context);
+    }
+    if (!depthOn) graphics->setDepthMode(0);
+}
+
+void Camera::rotate(const vec3f& axis, float angle) {
+    const vec3f position = matrix.getTranslation();
+    matrix = rotation(axis, angle) * matrix;
+    matrix.setTranslation(position);
+}
+
+void Camera::moveForward(float distance) { matrix.setTranslation(matrix.getTranslation() - row(matrix, 2) * distance); }
+
+void Camera::moveRight(float distance) { matrix.setTranslation(matrix.getTranslation() + row(matrix, 0) * distance); }

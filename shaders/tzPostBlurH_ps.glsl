@@ -1,0 +1,4 @@
+#version 450 core
+
+const ivec2 kBlurStep = ivec2(1, 0);
+#include "post_blur.glsl"

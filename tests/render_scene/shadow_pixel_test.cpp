@@ -1,0 +1,114 @@
+// The lit surface shaders against a real shadow map: an occluder rendered into a depth-only
+// target darkens what lies behind it, and without a shadow pass nothing is shadowed.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "render/render_target.h"
+#include "render/scene/material_filter.h"
+#include "render/scene/render_context.h"
+#include "render/shader.h"
+#include "tests/render_scene/scene_fixture.h"
+#include "tools/image/image_fixtures.h"
+
+namespace {
+
+using scenetest::backBufferPixel;
+using scenetest::kSize;
+
+dw5::MaterialProperty uniformValue(const std::string& name, float value) {
+    dw5::MaterialProperty p;
+    p.name = name;
+    p.valueFloat4 = {value, value, value, value};
+    return p;
+}
+
+// One quad at depth z over x in [left, right], y in [-0.75, 0.75], white, with some ambient so
+// that the shadow shows as dark but not black.
+dw5::Model quadModel(float left, float right, float z) {
+    dw5::Model model;
+    model.textures.push_back({1, "white.bmp", imagetools::bmpBytes(1, 1, {255, 255, 255, 255})});
+    dw5::Material m = scenetest::perPixelMaterial("surface", "white.bmp");
+    m.properties = {uniformValue("tzDiffuse", 1), uniformValue("tzAmbient", 0.2f)};
+    model.materials.push_back(m);
+    model.root.name = "root";
+    // Both windings, so the test does not depend on the cull mode.
+    dw5::Node quad = scenetest::meshRecord("quad", {{left, 0.75f, z}, {right, 0.75f, z}, {right, -0.75f, z}, {left, -0.75f, z}},
+                                           {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+    model.root.children.push_back(quad);
+    return model;
+}
+
+class ShadowPixels : public scenetest::SceneTest {
+protected:
+    void draw(Node* root) {
+        Node::updateWorldMatrices(root);
+        MaterialFilter filter;
+        RenderContext context{&filter, nullptr, graphics, nullptr};
+        root->render(context);
+    }
+};
+
+// View, projection and light space are all clip space, so the shadow matrix of a map drawn
+// under that camera is the identity.
+TEST_F(ShadowPixels, OnlyABoundMapWithItsMatrixShadowsTheSun) {
+    std::unique_ptr<Node> occluder = loadCompiled("occluder.dw5", quadModel(-1.0f, 0.0f, 0.2f));
+    std::unique_ptr<Node> receiver = loadCompiled("receiver.dw5", quadModel(-0.75f, 0.75f, 0.5f));
+    ASSERT_NE(occluder, nullptr);
+    ASSERT_NE(receiver, nullptr);
+    RenderTarget map(graphics, 3, kSize, kSize, false, true);
+    ASSERT_NE(map.depth, nullptr);
+    ASSERT_EQ(map.color, nullptr);
+
+    mat44f identity;
+    identity.loadIdentity();
+    struct Case {
+        const char* what;
+        bool shadowPass;    // the occluder drawn into the map and the map bound
+        bool shadowMatrix;  // cascade 0's matrix set; the others stay zero
+        bool shadowed;
+    };
+    const Case cases[] = {
+        {"map and matrix", true, true, true},
+        {"no shadow pass: zero matrices, dummy textures", false, false, false},
+        {"a map without its matrix", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        graphics->beginFrame();
+        graphics->setProjection(identity);
+        graphics->setView(identity);
+        if (c.shadowPass) {
+            graphics->setRenderTarget(&map);  // depth only
+            graphics->clearDepth(1);
+            draw(occluder.get());
+        }
+        graphics->bindBackBuffer();
+        const float blue[4] = {0, 0, 1, 1};
+        graphics->clearColor(blue);
+        graphics->clearDepth(1);
+        graphics->setShadowMap(0, c.shadowPass ? &map : nullptr);
+        graphics->setShadowMatrix(0, c.shadowMatrix ? identity : mat44f());
+        draw(receiver.get());
+
+        const gpu::test::Pixel behind = backBufferPixel(16, 32), open = backBufferPixel(48, 32);
+        EXPECT_GT(open.r, 150);  // the receiver, not the clear colour
+        if (c.shadowed) {
+            EXPECT_LT(behind.r + 60, open.r);
+            EXPECT_GT(behind.r, 10);  // ambient stays
+        } else {
+            EXPECT_NEAR(behind.r, open.r, 2);
+        }
+    }
+}
+
+TEST_F(ShadowPixels, LitShadersReadTheMapsPointFilteredAndClamped) {
+    for (const wchar_t* name : {L"tzPerPixel", L"tzPerPixelSKIN", L"tzCarPaint", L"tzChrome", L"tzGlass", L"tzTyres"}) {
+        Shader* shader = graphics->getShader(name);
+        ASSERT_NE(shader->device->pixelShader, nullptr);
+        for (const char* map : {"txShadowMap0", "txShadowMap1", "txShadowMap2"})
+            EXPECT_EQ(shader->device->pixelShader->samplerSlot(map), 4u) << map;  // point, clamp
+    }
+}
+
+}  // namespace

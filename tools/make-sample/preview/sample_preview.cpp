@@ -1,0 +1,154 @@
+#include "tools/make-sample/preview/sample_preview.h"
+
+#include <memory>
+
+#include "core/graphics_settings.h"
+#include "core/vectors.h"
+#include "platform/image/image.h"
+#include "platform/window/native_window.h"
+#include "render/camera/camera_shadow_mapped.h"
+#include "render/device/vrx_screenshot.h"
+#include "render/graphics_manager.h"
+#include "render/scene/dw5_io.h"
+#include "render/scene/node.h"
+#include "tools/make-sample/sample/car_model.h"
+#include "tools/make-sample/sample/showroom_studio.h"
+
+namespace sample {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PreviewView {
+    const char* name;
+    vec3f eye;
+    vec3f target;
+    float fov;
+};
+
+// Metres around the car, whose nose points to +Z and whose left side faces +X; the sample
+// lighting falls on the right side.
+const PreviewView kViews[] = {
+    {"front_three_quarter", {4.3f, 1.45f, 5.4f}, {0, 0.55f, 0.15f}, 34},
+    {"rear_three_quarter", {-4.6f, 1.7f, -5.0f}, {0, 0.6f, -0.2f}, 34},
+    {"side", {-7.6f, 0.85f, 0}, {0, 0.62f, 0}, 32},
+    {"high_front", {0, 4.6f, 6.2f}, {0, 0.4f, 0.1f}, 36},
+};
+
+// The camera transform: rows right, up, back (the camera looks along minus back), position.
+mat44f lookFrom(const vec3f& eye, const vec3f& target) {
+    const vec3f back = normalizeSafe(eye - target);
+    const vec3f right = normalizeSafe(cross(vec3f(0, 1, 0), back));
+    const vec3f up = cross(back, right);
+    mat44f m;
+    m.loadIdentity();
+    const vec3f rows[4] = {right, up, back, eye};
+    for (int r = 0; r < 4; ++r) {
+        m(r, 0) = rows[r].x;
+        m(r, 1) = rows[r].y;
+        m(r, 2) = rows[r].z;
+    }
+    return m;
+}
+
+// The window, the graphics core and the loaded trees of one preview, released in reverse order.
+class PreviewScene {
+public:
+    PreviewScene(int width, int height) {
+        wnd::WindowDesc d;
+        d.title = L"sample preview";
+        d.width = width;
+        d.height = height;
+        d.visible = false;
+        window = wnd::createWindow(d);
+        if (!window) return;
+        GraphicsSettings s;
+        s.width = width;
+        s.height = height;
+        s.fullscreen = false;
+        s.aaSamples = 4;
+        s.windowHandle = window;
+        graphics = std::make_unique<GraphicsManager>(s);
+        root = std::make_unique<Node>(L"PREVIEW");
+        const fs::path showroom = fs::path("content/showroom") / studio::kShowroomName;
+        const fs::path car = fs::path("content/cars") / car::kCarName;
+        load(showroom / (studio::kShowroomName + ".dw5"));
+        load(car / car::levelsOfDetail().front().file);
+        hideMarkers();
+        graphics->compile(root.get());
+    }
+    ~PreviewScene() {
+        root.reset();
+        graphics.reset();
+        wnd::destroyWindow(window);
+    }
+
+    bool ready() const { return graphics != nullptr && loaded == 2; }
+
+    bool draw(const PreviewView& view, img::Image& picture) {
+        // The sun's cascaded shadows and the glass of the transparent pass, as the viewer draws them.
+        CameraShadowMapped camera(L"PREVIEW", graphics.get());
+        camera.fov = view.fov;
+        camera.farPlane = 200;
+        camera.clearColor = vec4f(0.55f, 0.57f, 0.6f, 1);
+        camera.matrix = lookFrom(view.eye, view.target);
+        graphics->beginFrame();
+        Node::updateWorldMatrices(root.get());
+        camera.render(root.get(), 0);
+        return vrxReadBackBuffer(picture);
+    }
+
+private:
+    void load(const fs::path& path) {
+        DW5IO reader(graphics.get());
+        Node* tree = reader.load(path.wstring());
+        if (!tree) return;
+        loaded += tree->children.empty() ? 0 : 1;
+        root->addChild(tree);
+    }
+
+    // The pit and start markers only tell the viewer where the car stands; it never shows them.
+    void hideMarkers() {
+        std::vector<Node*> markers;
+        root->findAllWithPrefix(L"VQ_", markers);
+        for (Node* marker : markers) marker->setActive(false);
+    }
+
+    WindowHandle window = nullptr;
+    std::unique_ptr<GraphicsManager> graphics;
+    std::unique_ptr<Node> root;
+    int loaded = 0;
+};
+
+}  // namespace
+
+PreviewResult renderPreview(const fs::path& outFolder, int width, int height) {
+    PreviewResult result;
+    std::error_code ec;
+    fs::create_directories(outFolder, ec);
+    PreviewScene scene(width, height);
+    if (!scene.ready()) {
+        result.error = "the car or the showroom did not load (run in the working folder)";
+        return result;
+    }
+    for (const PreviewView& view : kViews) {
+        img::Image picture;
+        if (!scene.draw(view, picture)) {
+            result.error = "the back buffer could not be read";
+            return result;
+        }
+        // Glass leaves a partial alpha in the back buffer; the picture is opaque.
+        std::vector<uint8_t>& pixels = picture.subresources.front().data;
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        const fs::path file = outFolder / (std::string(view.name) + ".png");
+        std::string error;
+        if (!img::saveImageFile(file.wstring(), img::SaveFormat::PNG, picture, &error)) {
+            result.error = file.string() + ": " + error;
+            return result;
+        }
+        result.pictures.push_back(file);
+    }
+    return result;
+}
+
+}  // namespace sample
