@@ -1,0 +1,2 @@
+#version 450 core
+#include "post_radial_blur.glsl"

@@ -1,0 +1,2 @@
+#version 450 core
+#include "post_motion_blur.glsl"
