@@ -1,0 +1,2 @@
+// The contact shadows under the car: immediate-mode quads on the floor.
+#include "GL_vs.glsl"
