@@ -73,6 +73,22 @@ mat44f interpolateMatrix(const mat44f& a, const mat44f& b, float t) {
     return r;
 }
 
+mat44f rotationAboutAxis(const vec3f& axis, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
+    const float x = axis.x, y = axis.y, z = axis.z;
+    mat44f r = mat44f::identity();
+    r(0, 0) = x * x * t + c;
+    r(0, 1) = x * y * t + z * s;
+    r(0, 2) = x * z * t - y * s;
+    r(1, 0) = x * y * t - z * s;
+    r(1, 1) = y * y * t + c;
+    r(1, 2) = y * z * t + x * s;
+    r(2, 0) = x * z * t + y * s;
+    r(2, 1) = y * z * t - x * s;
+    r(2, 2) = z * z * t + c;
+    return r;
+}
+
 float floorFloat(float x) {
     const float two23 = 8388608.0f;
     const float c = std::fabs(x) < two23 ? std::copysign(two23, x) : std::copysign(0.0f, x);

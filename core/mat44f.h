@@ -8,6 +8,7 @@ struct mat44f {
 
     mat44f() = default;
 
+    static mat44f identity() { return mat44f().loadIdentity(); }
     mat44f& loadIdentity();
     void setTranslation(const vec3f& t) { m[12] = t.x; m[13] = t.y; m[14] = t.z; }
     vec3f getTranslation() const { return {m[12], m[13], m[14]}; }
@@ -28,6 +29,8 @@ mat44f createLookAt(const vec3f& eye, const vec3f& target);
 mat44f lookAtRH(const vec3f& eye, const vec3f& target, const vec3f& up);
 // Blend of two rigid transforms: slerp of the rotations, linear blend of the translations.
 mat44f interpolateMatrix(const mat44f& a, const mat44f& b, float t);
+// Rotation by angle (radians) about a unit axis, for row vectors.
+mat44f rotationAboutAxis(const vec3f& axis, float angle);
 // floor without a library call.
 float floorFloat(float x);
 // (x, y, z, 1) x M, first three components.

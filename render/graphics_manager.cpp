@@ -34,12 +34,6 @@ namespace {
 
 constexpr float kDegToRad = 0.017453f;
 
-mat44f identity() {
-    mat44f m;
-    m.loadIdentity();
-    return m;
-}
-
 mat44f transposed(const mat44f& m) {
     mat44f t;
     for (int r = 0; r < 4; ++r)
@@ -56,23 +50,6 @@ void writeFloat(ConstantBuffer* cb, int32_t offset, float v) { cb->setData(&v, o
 void writeVec3(ConstantBuffer* cb, int32_t offset, const vec3f& v) {
     const float f[3] = {v.x, v.y, v.z};
     cb->setData(f, offset, 12);
-}
-
-// Axis-angle rotation for row vectors.
-mat44f rotation(const vec3f& axis, float angle) {
-    const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    const float x = axis.x, y = axis.y, z = axis.z;
-    mat44f m = identity();
-    m(0, 0) = t * x * x + c;
-    m(0, 1) = t * x * y + s * z;
-    m(0, 2) = t * x * z - s * y;
-    m(1, 0) = t * x * y - s * z;
-    m(1, 1) = t * y * y + c;
-    m(1, 2) = t * y * z + s * x;
-    m(2, 0) = t * x * z + s * y;
-    m(2, 1) = t * y * z - s * x;
-    m(2, 2) = t * z * z + c;
-    return m;
 }
 
 vec3f mix(const vec3f& high, const vec3f& low, float t) {
@@ -252,8 +229,8 @@ void GraphicsManager::updateLighting() {
     if (lightOverride) {
         l.lightDirection = lightOverrideDirection;
     } else {
-        const mat44f m = rotation({1, 0, 0}, l.sunAngleX * kDegToRad) * rotation({0, 0, 1}, l.sunAngle * kDegToRad) *
-                         rotation({0, 1, 0}, l.sunAngleY * kDegToRad);
+        const mat44f m = rotationAboutAxis({1, 0, 0}, l.sunAngleX * kDegToRad) * rotationAboutAxis({0, 0, 1}, l.sunAngle * kDegToRad) *
+                         rotationAboutAxis({0, 1, 0}, l.sunAngleY * kDegToRad);
         vec3f d{-m(1, 0), -m(1, 1), -m(1, 2)};
         const float len = d.length();
         if (len != 0) d = d * (1.0f / len);
@@ -312,8 +289,8 @@ void GraphicsManager::endFrame() {
 
 void GraphicsManager::set2D() {
     setProjection(makeOrtho(0, static_cast<float>(settings.width), static_cast<float>(settings.height), 0, -1, 1));
-    setView(identity(), nullptr);
-    setWorld(identity());
+    setView(mat44f::identity(), nullptr);
+    setWorld(mat44f::identity());
 }
 
 void GraphicsManager::bindBackBuffer() {

@@ -14,29 +14,6 @@ namespace {
 
 constexpr float kDegToRad = 0.017453f;
 
-mat44f identity() {
-    mat44f m;
-    m.loadIdentity();
-    return m;
-}
-
-// Axis-angle rotation in row-vector form.
-mat44f rotation(const vec3f& axis, float angle) {
-    const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
-    const float x = axis.x, y = axis.y, z = axis.z;
-    mat44f r = identity();
-    r(0, 0) = x * x * t + c;
-    r(0, 1) = x * y * t + z * s;
-    r(0, 2) = x * z * t - y * s;
-    r(1, 0) = x * y * t - z * s;
-    r(1, 1) = y * y * t + c;
-    r(1, 2) = y * z * t + x * s;
-    r(2, 0) = x * z * t + y * s;
-    r(2, 1) = y * z * t - x * s;
-    r(2, 2) = z * z * t + c;
-    return r;
-}
-
 vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
 
 }  // namespace
@@ -70,7 +47,7 @@ mat44f Camera::getViewMatrix() {
 void Camera::apply() {
     mat44f p = getProjectionMatrix();
     if (mirrored) {
-        mat44f flip = identity();
+        mat44f flip = mat44f::identity();
         flip(0, 0) = -1;
         p = flip * p;
     }
@@ -109,7 +86,7 @@ void Camera::render(Node* root, float) {
 void Camera::renderSkyBox(RenderContext& context) {
     if (!skyBox) return;
     PvsProcessor* visibility = graphics->visibility;
-    graphics->setWorld(identity());
+    graphics->setWorld(mat44f::identity());
     graphics->setDepthMode(2);
     visibility->begin(context, 0, nullptr, nullptr);
     skyBox->render(context);
@@ -119,7 +96,7 @@ void Camera::renderSkyBox(RenderContext& context) {
 
 void Camera::drawDebug(bool depthOn) {
     if (!depthOn) graphics->setDepthMode(2);
-    graphics->setWorld(identity());
+    graphics->setWorld(mat44f::identity());
     if (debugMode == 1 || debugMode == 2) {
         GLRenderer* lines = graphics->renderer;
         lines->begin(GLRenderer::Lines);
@@ -143,7 +120,7 @@ void Camera::drawDebug(bool depthOn) {
 
 void Camera::rotate(const vec3f& axis, float angle) {
     const vec3f position = matrix.getTranslation();
-    matrix = rotation(axis, angle) * matrix;
+    matrix = rotationAboutAxis(axis, angle) * matrix;
     matrix.setTranslation(position);
 }
 

@@ -29,10 +29,6 @@ constexpr float kLargeTurnSmoothing = 0.1f;
 constexpr int32_t kBlurColorSlot = 2;
 constexpr int32_t kBlurDepthSlot = 1;
 
-mat44f identity() {
-    mat44f m;
-    return m.loadIdentity();
-}
 
 vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
 
@@ -204,7 +200,7 @@ void CameraForward::renderBlurred(Node* blurred, Node* unblurred, Node* root, fl
 
     if (skyBox) {
         graphics->setDepthMode(2);
-        graphics->setWorld(identity());
+        graphics->setWorld(mat44f::identity());
         skyBox->render(context);
         graphics->setDepthMode(0);
     }
@@ -265,7 +261,7 @@ void CameraForward::solveBlur(float dt) {
     for (ConstantBuffer* buffer : blurShader->buffers)
         if (!buffer->shared) buffer->apply();
 
-    graphics->setWorld(identity());
+    graphics->setWorld(mat44f::identity());
     graphics->clearDepth(1.0f);
     graphics->setBlendMode(0);
     graphics->setDepthMode(3);

@@ -8,12 +8,6 @@
 
 namespace {
 
-mat44f identity() {
-    mat44f m;
-    m.loadIdentity();
-    return m;
-}
-
 // Tracks each side of the box on its own, so a coordinate of exactly 0 is a real value.
 class BoxBuilder {
 public:
@@ -43,7 +37,7 @@ void updateWorld(Node* node) {
 
 }  // namespace
 
-Node::Node(const std::wstring& name_) : matrix(identity()), worldMatrix(identity()), name(name_) {}
+Node::Node(const std::wstring& name_) : matrix(mat44f::identity()), worldMatrix(mat44f::identity()), name(name_) {}
 
 Node::~Node() {
     for (Node* child : children) delete child;
@@ -131,7 +125,7 @@ BoxExtents Node::computeBoundingBox(Node* node) {
     traverse(node, [&builder](Node* n) {
         const Mesh* mesh = dynamic_cast<const Mesh*>(n);
         if (!mesh) return true;
-        const mat44f world = mesh->parent ? mesh->parent->worldMatrix : identity();
+        const mat44f world = mesh->parent ? mesh->parent->worldMatrix : mat44f::identity();
         for (const MeshVertex& v : mesh->vertices) builder.add(transformPoint(v.position, world));
         return true;
     });

@@ -1,0 +1,37 @@
+#pragma once
+// The two constant blocks of the passes, laid out as the shaders' std140 blocks (vec4s only).
+#include <cstdint>
+
+namespace pfx {
+
+// Block 0: what one apply draws with, the same for every pass.
+struct FrameConstants {
+    float tone[4];          // exposure x mapping factor, 1 / gamma (0: none), curve (0 clamp, 1 Reinhard, 2 exp), lower limit
+    float sourceArea[4];    // uv scale xy, offset zw of the kit's sources
+    float colourR[4];       // colour matrix rows
+    float colourG[4];
+    float colourB[4];
+    float vignette[4];      // strength, fov dependence, tan(half the diagonal field of view), aspect
+    float lens[4];          // on, roundness, smoothness
+    float chroma[4];        // on, samples
+    float chromaSpread[4];  // lateral xy, uniform zw
+    float bloom[4];         // on, luminance, ghost on, ghost concentric distortion
+    float bright[4];        // threshold, by luminance, gamma, scale
+    float rays[4];          // on, length, angle attenuation, depth mask threshold
+    float raysColour[4];    // rgb x strength
+    float raysSun[4];       // sun uv, noise mask, noise frequency
+    float ring[4];          // strength, radius, attenuation, spectrum order
+    float ringColour[4];
+    float depthInfo[4];     // has depth, scale, bias
+    float camera[4];        // near, far
+    float dof[4];           // focus distance, blur pixels per unit of |z - focus| / z, largest radius, taps
+    float feedback[4];      // previous-frame weight, aspect ratio, current-frame weight
+};
+
+// Block 1: what differs between passes.
+struct PassConstants {
+    float target[4] = {};   // 1 / width, 1 / height, width, height of the texture drawn into
+    float step[4] = {};     // blur step in uv (xy); z 1 when texture 0 is the kit's own source
+};
+
+}  // namespace pfx

@@ -1,0 +1,2 @@
+// Full-screen pass.
+#include "post_quad.glsl"

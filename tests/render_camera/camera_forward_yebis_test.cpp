@@ -1,0 +1,249 @@
+// The post-processing camera on a real headless device, in a working folder of its own that sees
+// the build's shaders and holds the sample's post-processing sets.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/postfx/effect_context.h"
+#include "render/camera/camera_forward_yebis.h"
+#include "render/device/vrx.h"
+#include "render/gpu_profiler.h"
+#include "render/graphics_manager.h"
+#include "render/render_target.h"
+#include "render/scene/material.h"
+#include "render/scene/mesh.h"
+#include "tests/render_camera/camera_fixture.h"
+#include "tools/make-sample/sample/post_filters.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cameratest::isClearBlue;
+using cameratest::kSize;
+using scenetest::backBufferPixel;
+using scenetest::captured;
+
+class PostProcessCamera : public cameratest::CameraTest {
+protected:
+    void SetUp() override {
+        CameraTest::SetUp();
+        fs::create_directories(folder / "system/cfg/ppfilters");
+        fs::create_directory_symlink(fs::path(SHOWROOM_RUN_DIR) / "system/shaders", folder / "system/shaders");
+        for (const sample::TextFile& file : sample::postFilterSets())
+            std::ofstream(folder / "system/cfg/ppfilters" / file.name) << file.text;
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+    }
+    void TearDown() override {
+        camera.reset();
+        root.reset();
+        CameraTest::TearDown();
+    }
+
+    CameraForwardYebis& makeCamera(bool postProcess = true, int32_t samples = 1, bool fxaa = false) {
+        graphics->settings.postProcessEnabled = postProcess;
+        graphics->settings.aaSamples = samples;
+        graphics->settings.fxaa = fxaa;
+        camera = std::make_unique<CameraForwardYebis>(L"MAIN_CAMERA_YEBIS", graphics, false);
+        camera->fov = 90;
+        camera->matrix.setTranslation({0, 0, 2});
+        camera->clearColor = {0, 0, 1, 1};
+        camera->setCubeMapSize(16);
+        return *camera;
+    }
+
+    // A dark square in front of the camera over the middle of the picture.
+    void makeScene() {
+        root = std::make_unique<Node>(L"ROOT_NODE");
+        auto* mesh = new Mesh(L"square");
+        mesh->vertices = cameratest::squareVertices(-0.5f, -0.5f, 0.5f, 0.5f, 0);
+        mesh->indices = cameratest::squareIndices();
+        mesh->material = std::make_shared<Material>(L"dark", graphics);
+        mesh->material->setShader(L"tzPerPixel");
+        root->addChild(mesh);
+        graphics->compile(root.get());
+        Node::updateWorldMatrices(root.get());
+    }
+
+    void frame() { camera->renderFrame(nullptr, nullptr, root.get(), 0.016f); }
+
+    std::unique_ptr<CameraForwardYebis> camera;
+    std::unique_ptr<Node> root;
+};
+
+TEST_F(PostProcessCamera, WithoutPostProcessingItIsTheForwardCamera) {
+    makeScene();
+    std::string out = captured([&] { makeCamera(false); });
+    EXPECT_EQ(out.find("LOADING PP SET"), std::string::npos);
+    EXPECT_EQ(g_pPfxContext, nullptr);
+    EXPECT_TRUE(camera->setName.empty());
+    frame();
+    EXPECT_FALSE(isClearBlue(kSize / 2, kSize / 2));
+    EXPECT_TRUE(isClearBlue(2, 2));
+}
+
+TEST_F(PostProcessCamera, BuildsTheDefaultSetTargetsAndContext) {
+    makeScene();
+    graphics->settings.raysOfGod = true;
+    makeCamera();
+    EXPECT_TRUE(camera->params.godRaysOn);
+    EXPECT_EQ(camera->setName, L"default");
+    ASSERT_NE(g_pPfxContext, nullptr);
+    EXPECT_TRUE(g_pPfxContext->initialized());
+    ASSERT_NE(camera->sceneTarget, nullptr);
+    EXPECT_EQ(camera->resolveTarget, camera->sceneTarget.get());
+    EXPECT_EQ(camera->depthResolveTarget, nullptr);
+    EXPECT_EQ(camera->params.colorSource.view, camera->sceneTarget->color->shaderView);
+    EXPECT_EQ(camera->params.depthSource.view, camera->sceneTarget->depth->shaderView);
+    EXPECT_EQ(camera->getOutputTarget(), vrxGetBackBuffer());
+    EXPECT_FLOAT_EQ(camera->params.toneMapping.gamma, 2.2f);
+    EXPECT_EQ(camera->params.glareQualityWidth, kSize) << "quality 5 x 0.2 x width";
+    EXPECT_NE(g_pPfxContext->options().features & pfx::feature::DepthSource, 0u);
+    EXPECT_NE(g_pPfxContext->options().features & pfx::feature::GodRays, 0u);
+}
+
+TEST_F(PostProcessCamera, FrameGoesThroughTheKitToTheBackBuffer) {
+    for (int32_t samples : {1, 4}) {
+        SCOPED_TRACE(samples);
+        makeScene();
+        makeCamera(true, samples);
+        graphics->profiler->enabled = true;
+        graphics->profiler->frameCounter = graphics->profiler->interval + 1;
+        graphics->profiler->markers.clear();
+        frame();
+        std::vector<std::wstring> names;
+        for (const GpuMarker& m : graphics->profiler->markers) names.push_back(m.name);
+        EXPECT_EQ(names.front(), L"SHADOW_MAP");
+        EXPECT_EQ(names.back(), L"YEBIS");
+        for (GpuMarker& m : graphics->profiler->markers) gpu::safeRelease(m.query);
+        graphics->profiler->markers.clear();
+        // The square darker than the tone-mapped blue around it.
+        const gpu::test::Pixel centre = backBufferPixel(kSize / 2, kSize / 2);
+        const gpu::test::Pixel corner = backBufferPixel(3, 3);
+        EXPECT_GT(corner.b, centre.b + 20);
+        EXPECT_GT(corner.b, 40);
+        if (samples > 1) {
+            EXPECT_NE(camera->depthResolveTarget, nullptr);
+            EXPECT_EQ(camera->params.depthSource.view, camera->depthResolveTarget->color->shaderView);
+        }
+        camera.reset();
+    }
+}
+
+TEST_F(PostProcessCamera, FxaaTargetTakesTheKitOutput) {
+    makeScene();
+    makeCamera(true, 1, true);
+    ASSERT_NE(camera->fxaaTarget, nullptr);
+    EXPECT_EQ(camera->getOutputTarget(), camera->fxaaTarget->color);
+    frame();
+    EXPECT_GT(backBufferPixel(3, 3).b, 40);
+}
+
+TEST_F(PostProcessCamera, SetSwitching) {
+    makeScene();
+    makeCamera();
+    pfx::EffectContext* first = g_pPfxContext.get();
+    std::string out = captured([&] { EXPECT_FALSE(camera->setPPSet(L"default")); });
+    EXPECT_NE(out.find("Requested set is the same already in use, no actions\n"), std::string::npos);
+    EXPECT_EQ(g_pPfxContext.get(), first);
+
+    out = captured([&] { EXPECT_FALSE(camera->setPPSet(L"missing")); });
+    EXPECT_NE(out.find("ERROR: Couldn't load requested PP set\n"), std::string::npos);
+    EXPECT_EQ(camera->setName, L"default");
+    EXPECT_EQ(g_pPfxContext.get(), first);
+
+    EXPECT_TRUE(camera->setPPSet(L"monochrome"));
+    EXPECT_EQ(camera->setName, L"monochrome");
+    EXPECT_FLOAT_EQ(camera->saturation, 0);
+    ASSERT_NE(g_pPfxContext, nullptr);
+    frame();
+    const gpu::test::Pixel corner = backBufferPixel(3, 3);
+    EXPECT_NEAR(corner.r, corner.b, 2) << "no colour left";
+}
+
+TEST_F(PostProcessCamera, FrameDataHandedOver) {
+    makeScene();
+    makeCamera();
+    camera->farPlane = 5000;
+    frame();
+    EXPECT_FLOAT_EQ(camera->params.farPlane, 1000);
+    camera->farPlane = 0.5f;
+    frame();
+    EXPECT_FLOAT_EQ(camera->params.farPlane, 1);
+    EXPECT_FLOAT_EQ(camera->params.fov, 90 * 0.017453f);
+    EXPECT_FLOAT_EQ(camera->params.focusDistance, 500);
+
+    // The camera looks down -z; a light travelling along -z comes from behind it.
+    graphics->lighting.lightDirection = {0, 0, -1};
+    frame();
+    EXPECT_FALSE(camera->params.sunVisible);
+    graphics->lighting.lightDirection = {0, 0, 1};
+    frame();
+    EXPECT_TRUE(camera->params.sunVisible);
+    EXPECT_NEAR(camera->params.sunScreenPosition.x, 0.5f, 1e-4);
+    EXPECT_NEAR(camera->params.sunScreenPosition.y, 0.5f, 1e-4);
+}
+
+TEST_F(PostProcessCamera, ExposureReachesTheKitOnlyWithAutoExposure) {
+    makeScene();
+    makeCamera();
+    graphics->exposure = 2;
+    frame();
+    const float target = g_pPfxContext->settings().autoExposure.target;
+    EXPECT_FLOAT_EQ(target, 40 * (1.0f / 30) * 0.5f * 2);
+    ASSERT_TRUE(camera->setPPSet(L"warm_film"));   // auto exposure off
+    frame();
+    EXPECT_FALSE(g_pPfxContext->settings().autoExposure.enabled);
+    EXPECT_FLOAT_EQ(g_pPfxContext->settings().toneMapping.exposure, 0.95f);
+}
+
+TEST_F(PostProcessCamera, ResizeRebuildsTargetsAndContext) {
+    makeScene();
+    makeCamera();
+    RenderTarget* before = camera->sceneTarget.get();
+    std::string out = captured([&] { camera->onResize(OnWindowResizeEvent{32, 16, nullptr}); });
+    EXPECT_NE(out.find("CameraForwardYebis::onResize\n"), std::string::npos);
+    EXPECT_NE(camera->sceneTarget.get(), before);
+    EXPECT_EQ(camera->sceneTarget->width, 32);
+    EXPECT_EQ(camera->sceneTarget->height, 16);
+    ASSERT_NE(g_pPfxContext, nullptr);
+    EXPECT_EQ(g_pPfxContext->options().width, 32u);
+}
+
+TEST_F(PostProcessCamera, AMinimisedWindowKeepsTheTargetSize) {
+    makeScene();
+    makeCamera();
+    captured([&] { camera->onResize(OnWindowResizeEvent{0, 0, nullptr}); });
+    EXPECT_EQ(camera->width, kSize);
+    ASSERT_NE(g_pPfxContext, nullptr);
+    EXPECT_TRUE(g_pPfxContext->initialized());
+    EXPECT_EQ(camera->sceneTarget->width, kSize);
+}
+
+TEST_F(PostProcessCamera, TheWindowResizesWhileTheKitHoldsTheBackBuffer) {
+    makeScene();
+    makeCamera();
+    frame();
+    // The pre-resize listener lets go of the back buffer, so the swap chain can resize it.
+    const std::string out = captured([&] { graphics->resize(48, 40); });
+    EXPECT_EQ(out.find("ResizeBuffers FAILED"), std::string::npos);
+    EXPECT_EQ(camera->width, 48);
+    ASSERT_NE(g_pPfxContext, nullptr);
+    EXPECT_EQ(g_pPfxContext->options().height, 40u);
+    EXPECT_EQ(g_pPfxContext->options().output, vrxGetBackBuffer()->colorView);
+    frame();
+    EXPECT_GT(backBufferPixel(3, 3).b, 40);
+}
+
+TEST_F(PostProcessCamera, DestructionReleasesTheContext) {
+    makeCamera();
+    ASSERT_NE(g_pPfxContext, nullptr);
+    camera.reset();
+    EXPECT_EQ(g_pPfxContext, nullptr);
+}
+
+}  // namespace
