@@ -12,7 +12,8 @@ struct TextureRef {
     // Loads the file (the caller owns the texture).
     static TextureRef fromFile(const std::wstring& path);
     static TextureRef fromMemory(const void* bytes, int32_t byteCount);
-    // Borrows the target's colour view.
+    // A new record over the target's colour view: the caller frees the record with vrxFreeTexture,
+    // the view stays the target's.
     static TextureRef fromRenderTarget(const RenderTarget& target);
 
     vrxTexture* texture = nullptr;   // null: no texture

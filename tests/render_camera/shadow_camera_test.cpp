@@ -49,6 +49,7 @@ class ShadowCamera : public cameratest::CameraTest {
 protected:
     void TearDown() override {
         camera.reset();
+        vrxFreeTexture(whiteTexture.texture);  // the record is ours; the view stays the target's
         white.reset();
         CameraTest::TearDown();
     }
@@ -72,8 +73,9 @@ protected:
                 white = std::make_unique<RenderTarget>(graphics, 0, 4, 4, true, false);
                 const float colour[4] = {1, 1, 1, 1};
                 vrxClearTarget(white->color, colour, 1);
+                whiteTexture = TextureRef::fromRenderTarget(*white);
             }
-            mesh->material->setTexture(L"txDiffuse", TextureRef::fromRenderTarget(*white));
+            mesh->material->setTexture(L"txDiffuse", whiteTexture);
             for (const wchar_t* colour : {L"tzDiffuse", L"tzAmbient"}) {
                 MaterialVar* var = mesh->material->getVar(colour);
                 var->valueFloat4 = {1, 1, 1, 1};
@@ -106,6 +108,7 @@ protected:
     }
 
     std::unique_ptr<RenderTarget> white;
+    TextureRef whiteTexture;
     std::unique_ptr<CameraShadowMapped> camera;
 };
 

@@ -1,0 +1,410 @@
+#include "showroom/camera/show_room_camera_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "core/ini_reader.h"
+#include "core/mat44f.h"
+#include "core/path.h"
+#include "platform/os/cursor.h"
+#include "platform/os/key_state.h"
+#include "platform/os/print.h"
+#include "platform/os/profile_string.h"
+#include "platform/window/messages.h"
+#include "platform/window/native_window.h"
+#include "render/camera/camera_forward.h"
+#include "render/camera/camera_forward_yebis.h"
+#include "render/gl_renderer.h"
+#include "render/graphics_manager.h"
+#include "render/scene/node.h"
+#include "render/scene/node_event.h"
+#include "render/sky_box.h"
+#include "showroom/app/game.h"
+#include "showroom/camera/camera_mouse_control.h"
+#include "showroom/camera/camera_track_sr.h"
+#include "showroom/car/car_model.h"
+#include "showroom/car/fake_shadow_sr.h"
+
+namespace {
+
+// Any bit of the asynchronous state counts, also the "pressed since the last read" bit.
+bool pressed(int virtualKey) { return os::getAsyncKeyState(virtualKey) != 0; }
+
+constexpr int kVkF7 = wnd::kVkF1 + 6;
+constexpr int kVkF9 = wnd::kVkF1 + 8;
+constexpr float kDegrees = std::numbers::pi_v<float> / 180;
+constexpr int32_t kDefaultCubeSide = 1024;
+constexpr int32_t kDefaultCubeFaces = 6;
+
+// Like a default wide text stream: six significant digits, the shorter of fixed and exponent.
+std::wstring formatFloat(float value) {
+    std::wostringstream out;
+    out << value;
+    return out.str();
+}
+
+float distance(const vec3f& a, const vec3f& b) { return (a - b).length(); }
+
+}  // namespace
+
+ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen* screen_, Game* game_, ScreenLinks links_)
+    : GameObject(L"SHOWROOM_CAMERA_MANAGER", game_), screen(screen_), links(std::move(links_)) {
+    for (InterpolatingSpline* spline : {&cameraPath, &debugPathLeft, &debugPathRight})
+        spline->type = InterpolatingSpline::eNThBezier;
+    GraphicsManager* graphics = game->graphics;
+
+    INIReader velquor(L"system/cfg/velquor.ini");
+    if (velquor.ready) {
+        const std::pair<const wchar_t*, int32_t> formats[] = {{L"PNG", 1}, {L"JPG", 0}, {L"BMP", 2}};
+        for (const auto& [text, format] : formats)
+            if (velquor.getString(L"SCREENSHOT", L"FORMAT") == text) screenshotFormat = format;
+    }
+
+    car = links.car;
+
+    INIReaderDocuments video(L"cfg/video.ini");
+    const bool motionBlur = video.ready && video.getInt(L"EFFECTS", L"MOTION_BLUR") > 0;
+    mainCamera = createMainCamera(video, motionBlur);
+    skyBox = std::make_unique<SkyBox>(graphics);
+    mainCamera->skyBox = skyBox.get();
+
+    trackCamera = new CameraTrackSR(game, mainCamera, L"");
+    mouseControl = addChild(new CameraMouseControl(L"MOUSE", game, mainCamera));
+    mouseControl->active = false;
+
+    {
+        INIReaderDocuments start(L"cfg/showroom_start.ini");
+        if (start.ready && start.hasSection(L"SHOWROOM_MOUSE_CAMERA")) {
+            const std::wstring s = L"SHOWROOM_MOUSE_CAMERA";
+            mouseControl->control.setSpeeds(start.getFloat(s, L"MOVE_SPEED"), start.getFloat(s, L"MIN_MULT"),
+                                            start.getFloat(s, L"MAX_MULT"));
+            mouseControl->control.mouseSensitivity = start.getFloat(s, L"MOUSE_LOOK_SPEED");
+        }
+    }
+
+    trackCamera->target = {0, 1, 0};
+    addChild(trackCamera);
+    trackCamera->active = false;
+
+    mainCamera->fov = 30;
+    mainCamera->dofFactor = 0;
+    mainCamera->blurQuality = 8;
+    mainCamera->nearPlane = 0.01f;
+    mainCamera->farPlane = 300;
+
+    int32_t cubeSide = kDefaultCubeSide;
+    int32_t cubeFaces = kDefaultCubeFaces;
+    if (video.ready) {
+        // A side the file does not give (or gives as 0) would make an empty cube map.
+        if (const int32_t side = video.getInt(L"CUBEMAP", L"SIZE"); side > 0) cubeSide = side;
+        blurQuality = video.getFloat(L"EFFECTS", L"MOTION_BLUR") * 2;
+        if (video.hasKey(L"CUBEMAP", L"FACES_PER_FRAME")) cubeFaces = video.getInt(L"CUBEMAP", L"FACES_PER_FRAME");
+        mainCamera->cubeMapRenderer.setClipPlanes(0.01f, video.getFloat(L"CUBEMAP", L"FARPLANE"));
+    } else {
+        os::print("ERROR: VIDEO INI NOT FOUND\n");
+    }
+    mainCamera->cubeMapRenderer.facesPerFrame = cubeFaces;
+    mainCamera->setCubeMapSize(cubeSide);
+
+    readSettings();
+    fadeTimer = fadeLength;
+    graphics->updateLighting();
+
+    mainCamera->matrix.setTranslation(startPosition);
+
+    if (car && car->carRoot && links.eventNode)
+        addChild(new CarFakeShadowSR(car->carRoot, links.eventNode, game, car->getCarName()));
+
+    game->window.mouseWheelEvent.addListener(this, [this](const OnMouseWheelMovedEvent& e) { onMouseWheel(e); });
+
+    placeOrbitCamera();
+    cockpitFov = {mainCamera->fov, mainCamera->fov, 60};
+    orbitDistance = mainCamera->matrix.getTranslation().length();
+    orbitDistanceMin = 3;
+    orbitDistanceMax = 10;
+
+    if (car && car->steeringWheel) lookTarget = car->steeringWheel->getWorldMatrix().getTranslation();
+
+    if (links.eventNode)
+        links.eventNode->onRender.addListener(this, [this](const OnNodeRenderEvent&) {
+            if (showDebugPaths) drawDebugSplines();
+        });
+}
+
+ShowRoomCameraManager::~ShowRoomCameraManager() {
+    // The window and the scene outlive the manager in a normal teardown, but a listener must never
+    // call into a deleted manager.
+    game->window.mouseWheelEvent.removeListener(this);
+    if (links.eventNode) links.eventNode->onRender.removeListener(this);
+    delete mainCamera;
+}
+
+void ShowRoomCameraManager::readSettings() {
+    GraphicsManager* graphics = game->graphics;
+    graphics->lighting.sunAngle = 0;
+    graphics->lighting.sunAngleX = 0;
+    graphics->lighting.sunAngleY = 0;
+    INIReaderDocuments start(L"cfg/showroom_start.ini");
+    if (!start.ready) return;
+    const std::wstring s = L"SETTINGS";
+    graphics->lighting.sunAngle = start.getFloat(s, L"SUN_ANGLE");
+    rotationSpeed = start.getFloat(s, L"ROTATION_SPEED");
+    startPosition.z = start.getFloat(s, L"CAMERA_DISTANCE");
+    startPosition.y = start.getFloat(s, L"CAMERA_HEIGHT");
+    shadowSplits = {start.getFloat(s, L"SHADOW_SPLIT0"), start.getFloat(s, L"SHADOW_SPLIT1"),
+                    start.getFloat(s, L"SHADOW_SPLIT2")};
+    graphics->exposure = start.getFloat(s, L"CAMERA_EXPOSURE") * (1.0f / 30);
+    cameraFov = start.getFloat(s, L"CAMERA_FOV");
+    nearPlane = start.getFloat(s, L"NEAR_PLANE");
+    farPlane = start.getFloat(s, L"FAR_PLANE");
+    trackCamera->target = start.getVec3f(L"PREVIEW_MODE", L"LOOK_AT");
+    fadeLength = start.getFloat(L"FADES", L"ENTER_EXIT_MS") * 0.001f;
+}
+
+CameraForward* ShowRoomCameraManager::createMainCamera(INIReader& video, bool motionBlur) {
+    GraphicsManager* graphics = game->graphics;
+    const bool blur = motionBlur && graphics->settings.postProcessEnabled;
+    if (video.ready && video.getInt(L"POST_PROCESS", L"ENABLED") > 0)
+        return new CameraForwardYebis(L"MAIN_CAMERA_YEBIS", graphics, blur);
+    return new CameraForward(L"MAIN_CAMERA", graphics, blur);
+}
+
+void ShowRoomCameraManager::onMouseWheel(const OnMouseWheelMovedEvent& event) {
+    if (mode == kEnteringCar || mode == kLeavingCar || mode == kInsideCar) return;
+    orbitDistance = std::clamp(orbitDistance - event.delta * 0.002f, orbitDistanceMin, orbitDistanceMax);
+}
+
+void ShowRoomCameraManager::placeOrbitCamera() {
+    mainCamera->matrix = createLookAt(mainCamera->matrix.getTranslation(), lookTarget);
+    mainCamera->roll(roll);
+}
+
+vec3f ShowRoomCameraManager::orbitPosition() const {
+    const float theta = pitch * kDegrees;
+    const float phi = yaw * kDegrees;
+    const float d = orbitDistance;
+    return {d * std::sin(theta) * std::cos(phi), d * std::cos(theta), -d * std::sin(theta) * std::sin(phi)};
+}
+
+vec3f ShowRoomCameraManager::orbitInput(float dt) {
+    const float step = dt * 20;
+    if (pressed(wnd::kVkLeft)) yaw -= step;
+    if (pressed(wnd::kVkRight)) yaw += step;
+    if (pressed(wnd::kVkUp)) pitch = std::clamp(pitch - step, pitchMin, pitchMax);
+    if (pressed(wnd::kVkDown)) pitch = std::clamp(pitch + step, pitchMin, pitchMax);
+
+    int x = lastCursorX, y = lastCursorY;
+    os::getCursorPos(x, y);
+    const bool rightDown = pressed(wnd::kVkRButton);
+    // The first frame of a drag only records where it starts.
+    if (rightDown && rightButtonWasDown) {
+        pitch = std::clamp(pitch - static_cast<float>(y - lastCursorY) * step * 0.3f, pitchMin, pitchMax);
+        yaw -= static_cast<float>(x - lastCursorX) * step * 0.3f;
+    }
+    lastCursorX = x;
+    lastCursorY = y;
+    rightButtonWasDown = rightDown;
+    return orbitPosition();
+}
+
+void ShowRoomCameraManager::mouseLook() {
+    int x = lastCursorX, y = lastCursorY;
+    os::getCursorPos(x, y);
+    if (x == lastCursorX && y == lastCursorY) return;
+    mainCamera->pitch(-static_cast<float>(y - lastCursorY) * 0.0001f);
+    // Turn about the world's vertical, expressed in the camera's own frame.
+    const mat44f toCamera = inverse(mainCamera->matrix);
+    mainCamera->rotate({toCamera(1, 0), toCamera(1, 1), toCamera(1, 2)}, -static_cast<float>(x - lastCursorX) * 0.0001f);
+
+    int centreX = game->graphics->settings.width / 2;
+    int centreY = game->graphics->settings.height / 2;
+    wnd::clientToScreen(game->window.handle, centreX, centreY);
+    os::setCursorPos(centreX, centreY);
+    lastCursorX = centreX;
+    lastCursorY = centreY;
+}
+
+void ShowRoomCameraManager::toggleCockpit() {
+    if (!car || !car->hasCockpit) return;
+    switch (mode) {
+    case kOrbit:
+    case kFreeCamera:
+    case kFixedHeight:
+    case kPictureMode:
+        mode = kEnteringCar;
+        os::showCursor(false);
+        break;
+    case kInsideCar:
+        mode = kLeavingCar;
+        os::showCursor(true);
+        break;
+    default:
+        break;  // a flight cannot be interrupted
+    }
+}
+
+void ShowRoomCameraManager::updateCameraPath(float dt) {
+    if (!car || !car->hasCockpit) {
+        mode = kOrbit;
+        return;
+    }
+    const vec3f p = mainCamera->matrix.getTranslation();
+    if (cameraPath.getPointCount() == 0) {
+        if (!car->doorsOpen) car->toggleDoors();
+        cameraPath.addPoint(p);
+        const std::vector<vec3f>& left = car->cockpitPathLeft;
+        const std::vector<vec3f>& right = car->cockpitPathRight;
+        if (mode == kEnteringCar) {
+            returnPosition = p;
+            const bool takeLeft = distance(p, right.front()) > distance(p, left.front());
+            cameraPath.addPoints(takeLeft ? left : right);
+        } else {
+            const bool takeLeft = distance(p, right.back()) > distance(p, left.back());
+            const std::vector<vec3f>& chosen = takeLeft ? left : right;
+            cameraPath.addPoints({chosen.rbegin(), chosen.rend()});
+            cameraPath.addPoint(returnPosition);
+        }
+    }
+
+    // A path of no length is flown at once rather than divided by zero.
+    const float length = cameraPath.getLength();
+    pathProgress = length > 0 ? pathProgress + dt / length : 1;
+
+    const float outer = cockpitFov.y, inner = cockpitFov.z;
+    if (mode == kEnteringCar)
+        cockpitFov.x = std::clamp(outer + (inner - outer) * pathProgress, outer, inner);
+    else
+        cockpitFov.x = std::clamp(inner - (inner - outer) * pathProgress, outer, inner);
+
+    const mat44f lookAt = createLookAt(p, lookTarget);
+    if (mode == kEnteringCar) {
+        mainCamera->matrix = lookAt;
+    } else {
+        const mat44f halfway = interpolateMatrix(mainCamera->matrix, lookAt, pathProgress);
+        mainCamera->matrix = interpolateMatrix(mainCamera->matrix, halfway, pathProgress);
+    }
+    mainCamera->matrix.setTranslation(cameraPath.getPoint(std::clamp(pathProgress, 0.0f, 1.0f)));
+
+    if (pathProgress >= 1) {
+        mode = mode == kEnteringCar ? kInsideCar : kOrbit;
+        cameraPath.clear();
+        pathProgress = 0;
+    }
+}
+
+void ShowRoomCameraManager::writeCustomPose() {
+    const vec3f p = mainCamera->matrix.getTranslation();
+    const std::wstring file = customPoseFile();
+    os::writeProfileString(L"PREVIEW_MODE", L"CUSTOM_CAMERA_POSITION",
+                           formatFloat(p.x) + L"," + formatFloat(p.y) + L"," + formatFloat(p.z), file);
+    os::writeProfileString(L"PREVIEW_MODE", L"CUSTOM_CAMERA_ROLL", formatFloat(roll), file);
+}
+
+std::wstring ShowRoomCameraManager::customPoseFile() {
+    return Path::getDocumentsPath() + L"\\Velquor\\cfg\\showroom_start.ini";
+}
+
+void ShowRoomCameraManager::update(float dt) {
+    GraphicsManager* graphics = game->graphics;
+    if (mode != kFreeCamera && showDebugPaths && car) {
+        const vec3f p = mainCamera->matrix.getTranslation();
+        for (auto [path, points] : {std::pair{&debugPathRight, &car->cockpitPathRight},
+                                    std::pair{&debugPathLeft, &car->cockpitPathLeft}}) {
+            path->clear();
+            path->addPoint(p);
+            path->addPoints(*points);
+            path->computeLengths();
+        }
+    }
+    if (pressed('Q') || pressed('E')) graphics->lightOverride = true;
+    if (f7Trigger.update(pressed(kVkF7))) mode = mode != kFreeCamera ? kFreeCamera : kOrbit;
+    graphics->updateLighting();
+
+    if (trackCamera->active) return;
+
+    mainCamera->setSplits(shadowSplits.x, shadowSplits.y, shadowSplits.z, 500);
+    mainCamera->fov = cameraFov;
+    mainCamera->nearPlane = nearPlane;
+    mainCamera->farPlane = farPlane;
+    mainCamera->blurQuality = blurQuality;
+    mouseControl->active = false;
+
+    switch (mode) {
+    case kOrbit:
+        if (!customPose) mainCamera->matrix.setTranslation(orbitInput(dt));
+        break;
+    case kEnteringCar:
+    case kLeavingCar:
+        updateCameraPath(dt);
+        mainCamera->fov = cockpitFov.x;
+        return;
+    case kInsideCar:
+        mainCamera->dofFactor = 0;
+        cameraPath.clear();
+        mouseLook();
+        mainCamera->fov = cockpitFov.x;
+        return;
+    case kFreeCamera:
+        mouseControl->active = true;
+        break;
+    case kFixedHeight: {
+        vec3f p = mainCamera->matrix.getTranslation();
+        p.y = 1.0f;
+        mainCamera->matrix.setTranslation(p);
+        return;
+    }
+    default:
+        break;
+    }
+
+    float turn = rotationSpeed * dt;
+    const bool slow = pressed(wnd::kVkShift), fast = pressed(wnd::kVkTab);
+    if (slow && !fast) turn *= 0.5f;
+    if (fast && !slow) turn *= 2;
+
+    if (pressed(kVkF9)) writeCustomPose();
+
+    if (pressed(wnd::kVkControl)) {
+        if (pressed(wnd::kVkAdd)) cameraFov += 1;
+        if (pressed(wnd::kVkSubtract)) cameraFov -= 1;
+    }
+
+    if (mode == kFreeCamera || mode == kPictureMode) return;
+    if (turn != 0) {
+        yaw += turn;
+        mainCamera->matrix.setTranslation(orbitPosition());
+    }
+    placeOrbitCamera();
+}
+
+void ShowRoomCameraManager::drawDebugSplines() {
+    GraphicsManager* graphics = game->graphics;
+    GLRenderer* renderer = graphics->renderer;
+    if (!renderer) return;
+    mat44f identity;
+    identity.loadIdentity();
+    graphics->setWorld(identity);
+    struct DebugPath {
+        InterpolatingSpline& path;
+        float& marker;
+        vec4f colour;
+    };
+    for (DebugPath d : {DebugPath{debugPathLeft, debugMarkerLeft, {0, 1, 1, 1}},
+                        DebugPath{debugPathRight, debugMarkerRight, {1, 0, 1, 1}}}) {
+        renderer->color4f(d.colour.x, d.colour.y, d.colour.z, d.colour.w);
+        renderer->begin(GLRenderer::LineStrip);
+        for (int i = 0; i < 100; ++i) renderer->vertex3fv(d.path.getPoint(i * 0.01f));
+        renderer->end();
+        const vec3f marker = d.path.getPoint(d.marker);
+        renderer->begin(GLRenderer::Lines);
+        renderer->vertex3f(marker.x, marker.y + 3, marker.z);
+        renderer->vertex3f(marker.x, marker.y - 3, marker.z);
+        renderer->end();
+        // A fixed step per drawn frame; a path of no length keeps its marker at the start.
+        const float length = d.path.getLength();
+        if (length > 0) d.marker += 0.016f / length;
+        if (d.marker >= 1) d.marker = 0;
+    }
+}

@@ -1,0 +1,397 @@
+// The showroom camera manager's update: settings, the camera modes, the orbit by keys, drag and
+// wheel, the turntable, the cockpit flights and the custom-pose key.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "core/ini_reader.h"
+#include "core/mat44f.h"
+#include "platform/os/cursor.h"
+#include "platform/os/key_state.h"
+#include "platform/window/messages.h"
+#include "render/camera/camera_forward.h"
+#include "render/camera/camera_forward_yebis.h"
+#include "render/graphics_manager.h"
+#include "showroom/app/game.h"
+#include "showroom/camera/camera_mouse_control.h"
+#include "showroom/camera/camera_track_sr.h"
+#include "tests/showroom/camera_manager_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cammgrtest::CameraManagerTest;
+using cammgrtest::startSections;
+
+constexpr int kF7 = wnd::kVkF1 + 6;
+constexpr int kF9 = wnd::kVkF1 + 8;
+constexpr float kEps = 1e-4f;
+
+void expectNear(const vec3f& a, const vec3f& b, float eps = kEps) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+vec3f forwardOf(const mat44f& m) { return {-m(2, 0), -m(2, 1), -m(2, 2)}; }
+
+class ShowRoomCameraManagerTest : public CameraManagerTest {
+protected:
+    vec3f position() const { return manager->mainCamera->matrix.getTranslation(); }
+};
+
+TEST_F(ShowRoomCameraManagerTest, ConstructionReadsTheStartSettings) {
+    writeCockpitCar(startSections());
+    makeManager();
+    GraphicsManager* graphics = game->graphics;
+
+    EXPECT_EQ(manager->name, L"SHOWROOM_CAMERA_MANAGER");
+    EXPECT_EQ(manager->mainCamera->name, L"MAIN_CAMERA");
+    EXPECT_EQ(manager->mainCamera->skyBox, manager->skyBox.get());
+    ASSERT_EQ(manager->children.size(), 3u);
+    EXPECT_EQ(manager->children[0], manager->mouseControl);
+    EXPECT_EQ(manager->children[1], manager->trackCamera);
+    EXPECT_FALSE(manager->mouseControl->active);
+    EXPECT_FALSE(manager->trackCamera->active);
+
+    EXPECT_EQ(manager->screenshotFormat, 1);
+    EXPECT_FLOAT_EQ(manager->fadeLength, 1.5f);
+    EXPECT_FLOAT_EQ(manager->fadeTimer, 1.5f);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 30);
+    EXPECT_FLOAT_EQ(manager->nearPlane, 0.1f);
+    EXPECT_FLOAT_EQ(manager->farPlane, 500);
+    expectNear(manager->shadowSplits, {5, 15, 50});
+    EXPECT_FLOAT_EQ(graphics->lighting.sunAngle, 40);
+    EXPECT_FLOAT_EQ(graphics->exposure, 1);
+    expectNear(manager->trackCamera->target, {0, 0.6f, 0});
+    EXPECT_FLOAT_EQ(manager->mouseControl->control.moveSpeed, 2);
+    EXPECT_FLOAT_EQ(manager->mouseControl->control.mouseSensitivity, 0.006f);
+    EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, 1);
+
+    expectNear(manager->startPosition, {0, 1.3f, 6});
+    expectNear(position(), {0, 1.3f, 6});
+    EXPECT_FLOAT_EQ(manager->orbitDistance, std::sqrt(1.3f * 1.3f + 36));
+    expectNear(manager->cockpitFov, {30, 30, 60});
+    expectNear(manager->lookTarget, {0.4f, 1.0f, 0.2f});  // the steering wheel, taken once
+    // The first placement comes before the wheel is known: it looks at the default target.
+    const vec3f toTarget = vec3f(0, 0.5f, 0) - position();
+    expectNear(forwardOf(manager->mainCamera->matrix), toTarget * (1 / toTarget.length()));
+}
+
+TEST_F(ShowRoomCameraManagerTest, MissingFilesKeepTheDefaults) {
+    // No start settings for the manager and no video file: a car still loads through a start
+    // file of its own section only.
+    writeCockpitCar("");
+    fs::remove(folder.path() / "cfg/video.ini");
+    const std::string out = gametest::captured([&] { makeManager(); });
+
+    EXPECT_NE(out.find("ERROR: VIDEO INI NOT FOUND\n"), std::string::npos);
+    EXPECT_EQ(manager->mainCamera->name, L"MAIN_CAMERA");
+    EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, 6);
+    EXPECT_FLOAT_EQ(manager->blurQuality, 0);
+    // A readable start file without the keys reads them as 0.
+    EXPECT_FLOAT_EQ(manager->fadeLength, 0);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 0);
+    EXPECT_FLOAT_EQ(game->graphics->lighting.sunAngle, 0);
+}
+
+TEST_F(ShowRoomCameraManagerTest, PostProcessingChoosesThePostProcessingCamera) {
+    write("cfg/video.ini", "[POST_PROCESS]\nENABLED=1\n[EFFECTS]\nMOTION_BLUR=1.5\n[CUBEMAP]\nSIZE=16\nFACES_PER_FRAME=2\n");
+    makeManager(false);
+    EXPECT_EQ(manager->mainCamera->name, L"MAIN_CAMERA_YEBIS");
+    EXPECT_TRUE(dynamic_cast<CameraForwardYebis*>(manager->mainCamera));
+    EXPECT_FLOAT_EQ(manager->blurQuality, 3);
+    EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, 2);
+}
+
+// The program-wide settings are cached for the process, so each format runs in a test of its own.
+class ScreenshotFormatTest : public CameraManagerTest,
+                             public ::testing::WithParamInterface<std::pair<std::string, int>> {};
+
+TEST_P(ScreenshotFormatTest, IsAnExactMatch) {
+    const auto& [text, format] = GetParam();
+    write("system/cfg/velquor.ini", "[SCREENSHOT]\nFORMAT=" + text + "\n");
+    makeManager(false);
+    EXPECT_EQ(manager->screenshotFormat, format) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ScreenshotFormatTest,
+                         ::testing::Values(std::pair{std::string("JPG"), 0}, std::pair{std::string("PNG"), 1},
+                                           std::pair{std::string("BMP"), 2}, std::pair{std::string("bmp"), 1},
+                                           std::pair{std::string("TGA"), 1}));
+
+TEST_F(ShowRoomCameraManagerTest, UnreadableProgramSettingsLeavePng) {
+    fs::remove(folder.path() / "system/cfg/velquor.ini");
+    makeManager(false);
+    EXPECT_EQ(manager->screenshotFormat, 1);
+}
+
+TEST_F(ShowRoomCameraManagerTest, ArrowKeysOrbitAndPitchStopsAtItsLimit) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->rotationSpeed = 0;
+    for (int i = 0; i < 60; ++i) updateHolding({wnd::kVkLeft}, 1.0f / 60);
+    EXPECT_NEAR(manager->yaw, -110, 1e-3);
+    expectNear(position(), manager->orbitPosition());
+
+    manager->pitch = 12;
+    updateHolding({wnd::kVkUp}, 0.5f);
+    EXPECT_FLOAT_EQ(manager->pitch, 10);
+    updateHolding({wnd::kVkDown}, 0.5f);
+    EXPECT_FLOAT_EQ(manager->pitch, 20);
+
+    // The orbit position: yaw -90 at pitch 90 is straight out on +Z.
+    manager->yaw = -90;
+    manager->pitch = 90;
+    manager->orbitDistance = 5;
+    expectNear(manager->orbitPosition(), {0, 0, 5});
+}
+
+TEST_F(ShowRoomCameraManagerTest, RightDragTurnsFromTheSecondFrame) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->rotationSpeed = 0;
+    os::setCursorPos(100, 100);
+    updateHolding({wnd::kVkRButton}, 0.02f);
+    EXPECT_FLOAT_EQ(manager->yaw, -90);  // the first frame of the drag only records
+    EXPECT_TRUE(manager->rightButtonWasDown);
+
+    os::setCursorPos(110, 95);
+    updateHolding({wnd::kVkRButton}, 0.02f);
+    EXPECT_NEAR(manager->yaw, -90 - 1.2f, 1e-4);
+    EXPECT_NEAR(manager->pitch, 75 + 0.6f, 1e-4);
+
+    // Moving without the button moves nothing.
+    os::setCursorPos(200, 200);
+    manager->update(0.02f);
+    EXPECT_NEAR(manager->yaw, -91.2f, 1e-4);
+    EXPECT_FALSE(manager->rightButtonWasDown);
+}
+
+TEST_F(ShowRoomCameraManagerTest, WheelZoomsOnlyOutsideTheCockpit) {
+    writeCockpitCar(startSections());
+    makeManager();
+    const OnMouseWheelMovedEvent notch{0, 0, -1, 120};
+    manager->orbitDistance = 5;
+    game->window.mouseWheelEvent.trigger(notch);
+    EXPECT_FLOAT_EQ(manager->orbitDistance, 4.76f);
+
+    for (int mode : {2, 3, 4}) {
+        manager->mode = mode;
+        game->window.mouseWheelEvent.trigger(notch);
+        EXPECT_FLOAT_EQ(manager->orbitDistance, 4.76f) << mode;
+    }
+    manager->mode = 1;
+    manager->orbitDistance = 12;  // a start distance beyond the limit
+    game->window.mouseWheelEvent.trigger(notch);
+    EXPECT_FLOAT_EQ(manager->orbitDistance, 10);
+    game->window.mouseWheelEvent.trigger({0, 0, -1, 120 * 40});
+    EXPECT_FLOAT_EQ(manager->orbitDistance, 3);
+}
+
+TEST_F(ShowRoomCameraManagerTest, TurntableSpeedWithShiftAndTab) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->rotationSpeed = 3;
+    struct Case {
+        std::initializer_list<int> keys;
+        float turn;
+    };
+    const Case cases[] = {{{}, 0.3f}, {{wnd::kVkShift}, 0.15f}, {{wnd::kVkTab}, 0.6f}, {{wnd::kVkShift, wnd::kVkTab}, 0.3f}};
+    for (const Case& c : cases) {
+        const float before = manager->yaw;
+        updateHolding(c.keys, 0.1f);
+        EXPECT_NEAR(manager->yaw - before, c.turn, 1e-4);
+        expectNear(position(), manager->orbitPosition());
+    }
+}
+
+TEST_F(ShowRoomCameraManagerTest, RollTurnsAboutTheViewAxis) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->rotationSpeed = 0;
+    manager->roll = 0.5f;
+    manager->update(0.016f);
+    const mat44f& m = manager->mainCamera->matrix;
+    const vec3f toTarget = manager->lookTarget - position();
+    expectNear(forwardOf(m), toTarget * (1 / toTarget.length()));
+    // The right axis turns by the roll away from the unrolled one.
+    const mat44f unrolled = createLookAt(position(), manager->lookTarget);
+    EXPECT_NEAR(m(0, 0) * unrolled(0, 0) + m(0, 1) * unrolled(0, 1) + m(0, 2) * unrolled(0, 2), std::cos(0.5f), 1e-4);
+}
+
+TEST_F(ShowRoomCameraManagerTest, F7SwitchesTheFreeCameraOnEdges) {
+    writeCockpitCar(startSections());
+    makeManager();
+    updateHolding({kF7}, 0.016f);
+    EXPECT_EQ(manager->mode, 5);
+    EXPECT_TRUE(manager->mouseControl->active);
+    os::injectKeyState(kF7, true);
+    manager->update(0.016f);  // still held: no second switch
+    EXPECT_EQ(manager->mode, 5);
+    os::injectKeyState(kF7, false);
+    manager->update(0.016f);
+    updateHolding({kF7}, 0.016f);
+    EXPECT_EQ(manager->mode, 1);
+    EXPECT_FALSE(manager->mouseControl->active);
+}
+
+TEST_F(ShowRoomCameraManagerTest, FlightIntoAndOutOfTheCockpit) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->rotationSpeed = 0;
+    const vec3f start = position();
+    manager->toggleCockpit();
+    EXPECT_EQ(manager->mode, 2);
+    bool showing = true;
+    ASSERT_TRUE(os::getCursorInfo(showing));
+    EXPECT_FALSE(showing);
+
+    manager->update(0.1f);
+    EXPECT_TRUE(car->doorsOpen);
+    expectNear(manager->returnPosition, start);
+    // Both starts are equally far from a camera on the +Z axis: the right path.
+    ASSERT_EQ(manager->cameraPath.getPointCount(), 4);
+    expectNear(manager->cameraPath.points[1].pos, car->cockpitPathRight.front());
+    EXPECT_GT(manager->cockpitFov.x, 30);
+    manager->toggleCockpit();  // a flight cannot be interrupted
+    EXPECT_EQ(manager->mode, 2);
+
+    for (int i = 0; i < 1000 && manager->mode == 2; ++i) manager->update(0.1f);
+    EXPECT_EQ(manager->mode, 4);
+    EXPECT_EQ(manager->cameraPath.getPointCount(), 0);
+    expectNear(position(), car->cockpitPathRight.back());
+    EXPECT_FLOAT_EQ(manager->mainCamera->fov, 60);
+
+    manager->toggleCockpit();
+    EXPECT_EQ(manager->mode, 3);
+    ASSERT_TRUE(os::getCursorInfo(showing));
+    EXPECT_TRUE(showing);
+    manager->update(0.1f);
+    // Out again: the current place, the nearer car path reversed, then where the user entered.
+    ASSERT_EQ(manager->cameraPath.getPointCount(), 5);
+    expectNear(manager->cameraPath.points[1].pos, car->cockpitPathRight.back());
+    expectNear(manager->cameraPath.points[3].pos, car->cockpitPathRight.front());
+    expectNear(manager->cameraPath.points[4].pos, start);
+    for (int i = 0; i < 1000 && manager->mode == 3; ++i) manager->update(0.1f);
+    EXPECT_EQ(manager->mode, 1);
+    expectNear(position(), start, 1e-3f);
+}
+
+TEST_F(ShowRoomCameraManagerTest, EntryTakesTheNearerPath) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->mainCamera->matrix.setTranslation({3, 1, 3});  // on the left path's side
+    manager->mode = 2;
+    manager->update(0.01f);
+    ASSERT_GE(manager->cameraPath.getPointCount(), 2);
+    expectNear(manager->cameraPath.points[1].pos, car->cockpitPathLeft.front());
+}
+
+TEST_F(ShowRoomCameraManagerTest, F7DuringAFlightStopsItAndKeepsThePath) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->toggleCockpit();
+    manager->update(0.1f);
+    const float progress = manager->pathProgress;
+    updateHolding({kF7}, 0.1f);
+    EXPECT_EQ(manager->mode, 5);
+    EXPECT_EQ(manager->cameraPath.getPointCount(), 4);
+    EXPECT_FLOAT_EQ(manager->pathProgress, progress);
+}
+
+TEST_F(ShowRoomCameraManagerTest, WithoutACockpitTheCarCannotBeEntered) {
+    makeManager(false);
+    manager->toggleCockpit();
+    EXPECT_EQ(manager->mode, 1);
+    expectNear(manager->lookTarget, {0, 0.5f, 0});
+    manager->mode = 2;
+    manager->update(0.1f);
+    EXPECT_EQ(manager->mode, 1);
+}
+
+TEST_F(ShowRoomCameraManagerTest, MouseLookInsideTurnsAndRecentresTheCursor) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->mode = 4;
+    manager->mainCamera->dofFactor = 3;
+    os::setCursorPos(0, 0);
+    manager->lastCursorX = 0;
+    manager->lastCursorY = 0;
+    const mat44f before = manager->mainCamera->matrix;
+    manager->update(0.016f);  // the cursor did not move
+    EXPECT_EQ(manager->mainCamera->matrix.m[0], before.m[0]);
+    EXPECT_FLOAT_EQ(manager->mainCamera->dofFactor, 0);
+
+    os::setCursorPos(500, 0);  // sideways only
+    manager->update(0.016f);
+    EXPECT_NE(manager->mainCamera->matrix.m[0], before.m[0]);
+    int x = 0, y = 0;
+    os::getCursorPos(x, y);
+    EXPECT_EQ(x, manager->lastCursorX);
+    EXPECT_EQ(y, manager->lastCursorY);
+    EXPECT_NE(x, 500);
+}
+
+TEST_F(ShowRoomCameraManagerTest, F9WritesTheCustomPoseIntoTheDocumentsFolder) {
+    writeCockpitCar(startSections());
+    makeManager();
+    const fs::path cfg = folder.path() / "Documents/Velquor/cfg";
+    fs::create_directories(cfg);
+    manager->rotationSpeed = 0;
+    manager->roll = 0.25f;
+    for (int i = 0; i < 3; ++i) updateHolding({kF9}, 0.016f);
+    const vec3f p = position();
+
+    INIReader written((cfg / "showroom_start.ini").wstring());
+    ASSERT_TRUE(written.ready);
+    expectNear(written.getVec3f(L"PREVIEW_MODE", L"CUSTOM_CAMERA_POSITION"), p, 1e-4f);
+    EXPECT_FLOAT_EQ(written.getFloat(L"PREVIEW_MODE", L"CUSTOM_CAMERA_ROLL"), 0.25f);
+    EXPECT_EQ(ShowRoomCameraManager::customPoseFile(),
+              (folder.path() / "Documents").wstring() + L"\\Velquor\\cfg\\showroom_start.ini");
+}
+
+TEST_F(ShowRoomCameraManagerTest, CtrlWithKeypadChangesTheFieldOfView) {
+    writeCockpitCar(startSections());
+    makeManager();
+    updateHolding({wnd::kVkControl, wnd::kVkAdd}, 0.016f);
+    updateHolding({wnd::kVkControl, wnd::kVkAdd}, 0.016f);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 32);
+    updateHolding({wnd::kVkAdd}, 0.016f);  // without Ctrl the bar's exposure key
+    updateHolding({wnd::kVkControl, wnd::kVkSubtract}, 0.016f);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 31);
+}
+
+TEST_F(ShowRoomCameraManagerTest, FixedHeightPictureModeAndTrackCamera) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->mode = 6;
+    manager->mainCamera->matrix.setTranslation({2, 5, 3});
+    manager->update(0.1f);
+    expectNear(position(), {2, 1, 3});
+
+    manager->mode = 7;
+    manager->update(0.1f);  // picture mode: no orbit step
+    expectNear(position(), {2, 1, 3});
+
+    manager->trackCamera->active = true;
+    manager->cameraFov = 45;
+    manager->mode = 1;
+    manager->update(0.1f);  // the track camera drives: no camera parameters
+    EXPECT_NE(manager->mainCamera->fov, 45);
+}
+
+TEST_F(ShowRoomCameraManagerTest, CustomPoseKeepsTheOrbitFromInput) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->customPose = true;
+    manager->rotationSpeed = 0;
+    manager->mainCamera->matrix.setTranslation({1, 2, 3});
+    updateHolding({wnd::kVkLeft}, 0.5f);
+    EXPECT_FLOAT_EQ(manager->yaw, -90);
+    expectNear(position(), {1, 2, 3});
+}
+
+}  // namespace
