@@ -150,8 +150,9 @@ TEST_F(CarModelTest, CockpitNeedsBothPathsAndTheSteeringWheel) {
         EXPECT_EQ(car->cockpitPathLeft.size(), c.left) << c.what;
         EXPECT_EQ(car->cockpitPathRight.size(), c.right) << c.what;
         EXPECT_EQ(car->hasCockpit, c.cockpit) << c.what;
-        if (!car->cockpitPathLeft.empty())
+        if (!car->cockpitPathLeft.empty()) {
             EXPECT_EQ(car->cockpitPathLeft[0].y, 2) << c.what;  // the node's own translation
+        }
     }
 }
 

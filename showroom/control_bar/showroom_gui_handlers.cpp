@@ -1,0 +1,119 @@
+// What the bar's controls and keys do, and the filter and skin the bar writes when it goes.
+#include <algorithm>
+#include <cmath>
+
+#include "core/path.h"
+#include "gui/active_button.h"
+#include "gui/spinner.h"
+#include "gui/text_box.h"
+#include "platform/os/cursor.h"
+#include "platform/os/key_state.h"
+#include "platform/os/profile_string.h"
+#include "render/camera/camera_forward_yebis.h"
+#include "render/graphics_manager.h"
+#include "showroom/camera/show_room_camera_manager.h"
+#include "showroom/car/car_model.h"
+#include "showroom/car/showroom_skin_manager.h"
+#include "showroom/control_bar/showroom_gui.h"
+
+namespace {
+
+// Win32 virtual-key codes.
+constexpr int kVkReturn = 0x0D;
+constexpr int kVkControl = 0x11;
+constexpr int kVkPageUp = 0x21;
+constexpr int kVkPageDown = 0x22;
+constexpr int kVkAdd = 0x6B;
+constexpr int kVkSubtract = 0x6D;
+
+constexpr float kExitHintTime = 5;
+
+bool keyHeld(int virtualKey) { return os::getAsyncKeyState(virtualKey) != 0; }
+
+void addClamped(float& value, float delta, float low, float high) { value = std::clamp(value + delta, low, high); }
+
+}  // namespace
+
+void ShowroomGUI::changeExposure(float delta) { addClamped(graphics()->exposure, delta, 0, 10); }
+
+void ShowroomGUI::changeSunAngle(float delta) { addClamped(graphics()->lighting.sunAngle, delta, -90, 90); }
+
+void ShowroomGUI::changeDofAmount(float delta) {
+    if (cameraManager->mainCamera) addClamped(cameraManager->mainCamera->dofFactor, delta, 0, 1000);
+}
+
+void ShowroomGUI::changeDofFocus(float delta) {
+    if (cameraManager->mainCamera) addClamped(cameraManager->mainCamera->dofFocus, delta, 0, 20);
+}
+
+void ShowroomGUI::changeRotationSpeed(float delta) {
+    float& speed = cameraManager->rotationSpeed;
+    addClamped(speed, delta, -9, 9);
+    speed = std::trunc(speed);
+}
+
+void ShowroomGUI::changeRoll(float delta) { cameraManager->roll += delta; }
+
+void ShowroomGUI::onFilterChanged(const tzgui::OnSpinnerValueChanged&) {
+    if (auto* camera = dynamic_cast<CameraForwardYebis*>(cameraManager->mainCamera))
+        camera->setPPSet(filterSpinner->getSelectedItem());
+}
+
+void ShowroomGUI::onSkinChanged(const tzgui::OnSpinnerValueChanged&) {
+    const std::wstring skin = skinSpinner->getSelectedItem();
+    CarModel* car = cameraManager->car;
+    if (car && car->skinManager) car->skinManager->setSkin(L"content/cars/" + car->getCarName() + L"/skins/" + skin);
+    setSkinButton->selected = skin == rememberedSkin;
+}
+
+void ShowroomGUI::onEnterCarClicked(const tzgui::OnControlClicked&) {
+    const int32_t mode = cameraManager->mode;
+    if (mode != ShowRoomCameraManager::kOrbit && mode != ShowRoomCameraManager::kInsideCar) return;
+    exitHintTimer = kExitHintTime;
+    if (!cameraManager->car || !cameraManager->car->hasCockpit) return;
+    if (mode == ShowRoomCameraManager::kOrbit) {
+        os::showCursor(false);
+        cameraManager->mode = ShowRoomCameraManager::kEnteringCar;
+    } else {
+        os::showCursor(true);
+        cameraManager->mode = ShowRoomCameraManager::kLeavingCar;
+    }
+}
+
+void ShowroomGUI::onHelpClicked(const tzgui::OnControlClicked&) { helpBox->setVisible(!helpBox->visible); }
+
+void ShowroomGUI::onSetSkinClicked(const tzgui::OnControlClicked&) {
+    rememberedSkin = skinSpinner->getSelectedItem();
+    setSkinButton->selected = true;
+}
+
+void ShowroomGUI::onScreenshotClicked(const tzgui::OnControlClicked&) {
+    cameraManager->screenshotPath.clear();
+    cameraManager->screenshotRequested = true;
+    screenshotMessageActive = true;
+}
+
+void ShowroomGUI::handleKeys() {
+    if (keyHeld(kVkReturn) && !blockEnterKey) cameraManager->toggleCockpit();
+    if (pageUpTrigger.update(keyHeld(kVkPageUp))) skinSpinner->setValue(skinSpinner->value - 1);
+    if (pageDownTrigger.update(keyHeld(kVkPageDown))) skinSpinner->setValue(skinSpinner->value + 1);
+    if (keyHeld('F')) changeRoll(0.001f);
+    if (keyHeld('G')) changeRoll(-0.001f);
+    // With Ctrl the camera manager takes these keys for the field of view.
+    if (!keyHeld(kVkControl)) {
+        if (keyHeld(kVkAdd)) changeExposure(0.005f);
+        if (keyHeld(kVkSubtract)) changeExposure(-0.005f);
+    }
+}
+
+std::wstring ShowroomGUI::userSettingsFile(const std::wstring& name) {
+    return Path::getDocumentsPath() + L"\\Velquor\\cfg\\" + name;
+}
+
+void ShowroomGUI::writeRememberedSettings() {
+    // Nothing remembered: the user never chose, so nothing of theirs is overwritten.
+    if (rememberedSkin.empty()) return;
+    // Failures (no folder, read-only file) leave the files as they were.
+    os::writeProfileString(L"POST_PROCESS", L"FILTER", filterSpinner->getSelectedItem(), userSettingsFile(L"video.ini"));
+    os::writeProfileString(L"CAR_0", L"SKIN", rememberedSkin, userSettingsFile(L"race.ini"));
+}

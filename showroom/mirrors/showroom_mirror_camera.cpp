@@ -1,0 +1,29 @@
+#include "showroom/mirrors/showroom_mirror_camera.h"
+
+#include "render/camera/camera_mesh_filter.h"
+#include "render/graphics_manager.h"
+#include "render/scene/node.h"
+#include "render/sky_box.h"
+#include "showroom/mirrors/mirror_material_filter.h"
+
+ShowroomMirrorCamera::ShowroomMirrorCamera(const std::wstring& name, GraphicsManager* graphics)
+    : Camera(name, graphics) {}
+
+void ShowroomMirrorCamera::render(Node* root, float) {
+    CameraMeshFilter meshFilter(this, 0, static_cast<int32_t>(maxLayer));
+    MirrorMaterialFilter materialFilter;
+    RenderContext context{&materialFilter, &meshFilter, graphics, this};
+    apply();
+    clear();
+    if (skyBox) {
+        mat44f identity;
+        identity.loadIdentity();
+        graphics->setWorld(identity);
+        skyBox->render(context);
+        graphics->clearDepth(clearDepth);
+    }
+    if (root) root->render(context);
+    graphics->setDepthMode(0);
+    // Back to the state the other cameras' materials expect.
+    graphics->setRasterizerMode(0);
+}

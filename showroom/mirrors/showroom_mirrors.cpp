@@ -1,0 +1,95 @@
+#include "showroom/mirrors/showroom_mirrors.h"
+
+#include <memory>
+#include <string>
+
+#include "core/ini_reader.h"
+#include "render/device/vrx_states.h"
+#include "render/device/vrx_texture.h"
+#include "render/graphics_manager.h"
+#include "render/scene/material.h"
+#include "render/scene/mesh.h"
+#include "render/scene/node.h"
+#include "showroom/app/game.h"
+#include "showroom/car/car_model.h"
+
+namespace {
+
+constexpr int32_t kTargetType = 2;  // RGBA16F
+constexpr int32_t kAnisotropicSampler = 0;
+constexpr int32_t kSecondLinearWrapSampler = 5;
+
+GraphicsManager* graphicsOf(const CarModel* car) { return car->game->graphics; }
+
+}  // namespace
+
+ShowroomMirrors::ShowroomMirrors(CarModel* car_, SkyBox* skyBox, Node* sceneRoot_)
+    : car(car_), sceneRoot(sceneRoot_) {
+    const std::wstring carFolder = L"content/cars/" + car->getCarName();
+    position = INIReader(carFolder + L"/data/car.ini").getVec3f(L"GRAPHICS", L"MIRROR_POSITION");
+    enabled = init(skyBox);
+    if (enabled) convertMirrorMeshes();
+}
+
+ShowroomMirrors::~ShowroomMirrors() {
+    // The references are records of their own that borrow the target's view.
+    for (TextureRef& texture : mirrorTextures) vrxFreeTexture(texture.texture);
+    camera.reset();
+    target.reset();
+}
+
+bool ShowroomMirrors::init(SkyBox* skyBox) {
+    const int size = INIReaderDocuments(L"cfg/video.ini").getInt(L"MIRROR", L"SIZE");
+    // A negative size would ask the device for a target of negative size: no mirrors either.
+    if (size <= 0 || size / 4 <= 0) return false;
+    GraphicsManager* graphics = graphicsOf(car);
+    target = std::make_unique<RenderTarget>(graphics, kTargetType, size, size / 4, true, true, 1);
+    camera = std::make_unique<ShowroomMirrorCamera>(L"MIRROR_CAMERA", graphics);
+    camera->target = target.get();
+    camera->skyBox = skyBox;
+    camera->maxLayer = 0;
+    camera->fov = 30;
+    camera->farPlane = 400;
+    // The camera looks backwards; a mirror shows that view flipped left to right.
+    camera->mirrored = true;
+    return true;
+}
+
+void ShowroomMirrors::convertMirrorMeshes() {
+    INIReader mirrors(L"content/cars/" + car->getCarName() + L"/data/mirrors.ini");
+    if (!mirrors.ready || !car->carRoot) return;
+    for (int k = 0;; ++k) {
+        const std::wstring section = L"MIRROR_" + std::to_wstring(k);
+        if (!mirrors.hasSection(section)) break;
+        Mesh* mesh = car->carRoot->findMesh(mirrors.getString(section, L"NAME"), true);
+        if (!mesh || !mesh->material) continue;
+        mesh->material = std::make_shared<Material>(L"MIRROR_IN", graphicsOf(car));
+        mirrorTextures.push_back(TextureRef::fromRenderTarget(*target));
+        Material& material = *mesh->material;
+        material.setShader(L"tzPerPixel");
+        material.setTexture(L"txDiffuse", mirrorTextures.back());
+        material.setVar(L"tzDiffuse", 0.0f);
+        material.setVar(L"tzAmbient", 0.0f);
+        material.setVar(L"tzEmissive", vec3f(1, 1, 1));
+        material.setVar(L"tzSpecular", 0.0f);
+        material.setVar(L"tzSpecularEXP", 1.0f);
+    }
+}
+
+void ShowroomMirrors::render() {
+    if (!enabled) return;
+    GraphicsManager* graphics = graphicsOf(car);
+    vrxSetSampler(graphics->samplers[kSecondLinearWrapSampler], 0);
+    graphics->setRenderTarget(target.get());
+    graphics->setViewport(0, 0, target->width, target->height);
+    Node* carRoot = car->carRoot;
+    // The car does not appear in its own mirrors.
+    if (carRoot) carRoot->setActive(false);
+    if (!mirrorTextures.empty()) {
+        camera->matrix = carRoot->matrix;
+        camera->matrix.setTranslation(position);
+        camera->render(sceneRoot, 0);
+    }
+    if (carRoot) carRoot->setActive(true);
+    vrxSetSampler(graphics->samplers[kAnisotropicSampler], 0);
+}

@@ -1,0 +1,137 @@
+#include "showroom/program_entry.h"
+
+#include <clocale>
+#include <memory>
+
+#include "core/crash_guard.h"
+#include "core/debug_log.h"
+#include "core/graphics_settings.h"
+#include "core/ini_reader.h"
+#include "core/path.h"
+#include "core/redirect.h"
+#include "core/render_window.h"
+#include "platform/os/message_box.h"
+#include "platform/os/print.h"
+#include "platform/os/utf8.h"
+#include "showroom/app/game.h"
+#include "showroom/showroom_screen.h"
+
+namespace {
+
+std::vector<std::wstring>& commandLine() {
+    static std::vector<std::wstring> args;
+    return args;
+}
+
+// Names from the start settings become folders below "content/"; one that is not a single
+// folder name would test (and later load) files outside it.
+bool isSingleFolderName(const std::wstring& name) {
+    return !name.empty() && name != L"." && name != L".." &&
+           name.find_first_of(L"/\\:") == std::wstring::npos;
+}
+
+// A file named in lods.ini may sit in a sub-folder of the car, never above or outside it.
+bool staysInsideFolder(const std::wstring& relative) {
+    if (relative.empty() || relative.front() == L'/' || relative.front() == L'\\') return false;
+    if (relative.find(L':') != std::wstring::npos) return false;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find_first_of(L"/\\", start);
+        if (end == std::wstring::npos) end = relative.size();
+        if (relative.compare(start, end - start, L"..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+void setCommandLine(int argc, const char* const* argv) {
+    auto& args = commandLine();
+    args.clear();
+    for (int i = 0; i < argc; ++i) args.push_back(os::fromUtf8(argv[i]));
+}
+
+std::vector<std::wstring> getCommandLineArgs() {
+    std::vector<std::wstring> result;
+    int i = 0;
+    for (const std::wstring& arg : commandLine()) {
+        os::print("%d:%S\n", i++, arg.c_str());
+        result.push_back(arg);
+    }
+    return result;
+}
+
+bool isPictureMode(const std::vector<std::wstring>& args) {
+    return args.size() >= 2 && args[1] == L"pictureMode";
+}
+
+bool checkShowroomINI(std::wstring& errorText) {
+    INIReaderDocuments start(L"cfg/showroom_start.ini", false);
+    if (!start.ready) return true;
+
+    bool ok = true;
+    const std::wstring track = start.getString(L"SHOWROOM", L"TRACK");
+    if (!isSingleFolderName(track) ||
+        !Path::fileExists(L"content/showroom/" + track + L"/" + track + L".dw5")) {
+        errorText += track + L" : TRACK NOT FOUND \n";
+        ok = false;
+    }
+    const std::wstring car = start.getString(L"SHOWROOM", L"CAR");
+    if (!checkLodsINI(car, errorText)) ok = false;
+    return ok;
+}
+
+bool checkLodsINI(const std::wstring& car, std::wstring& errorText) {
+    const std::wstring carFolder = L"content/cars/" + car;
+    if (!isSingleFolderName(car)) {
+        errorText += car + L" : Error cannot find lods.ini for car " + car;
+        return false;
+    }
+    INIReader lods(carFolder + L"/data/lods.ini");
+    if (!lods.ready) {
+        errorText += car + L" : Error cannot find lods.ini for car " + car;
+        return false;
+    }
+    bool ok = true;
+    for (int i = 0;; ++i) {
+        const std::wstring section = L"LOD_" + std::to_wstring(i);
+        if (!lods.hasSection(section)) break;
+        const std::wstring file = lods.getString(section, L"FILE");
+        const std::wstring path = carFolder + L"/" + file;
+        if (!staysInsideFolder(file) || !Path::fileExists(path)) {
+            errorText += path + L"   NOT FOUND!!";
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void runShowroom(GraphicsSettings& settings, bool pictureMode) {
+    std::wstring errorText;
+    if (checkShowroomINI(errorText)) {
+        windowClassName() = L"vqShowroomW";
+        Game game(L"Velquor", settings);
+        game.root->addChild(new ShowroomScreen(&game, pictureMode));
+        game.run();
+    } else {
+        os::messageBox(L"Error", errorText);
+        os::print("checkShowroomINI failed\n");
+    }
+}
+
+int wWinMain(int argc, const char* const* argv) {
+    // Wide text goes out as UTF-8; numbers keep '.' as the decimal point.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    setCommandLine(argc, argv);
+    DebugLog log;
+    CrashGuard crashGuard(L"vqShowroom.pdb");
+    // COM has no counterpart here.
+    GraphicsSettings settings;
+    settings.load();
+    applyRedirect();
+    INIReader product(L"system/cfg/velquor.ini");
+    INIReader::warningsAsErrors = product.getInt(L"VELQUOR", L"WARNINGS_AS_ERRORS") != 0;
+    runShowroom(settings, isPictureMode(getCommandLineArgs()));
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The process entry: brings up the process-wide services in a fixed order, tests the per-user
+// start settings before any window exists, then runs the showroom or lists the problems in a
+// message box. Each step is a function of its own so tests can run it inside their process.
+#include <string>
+#include <vector>
+
+struct GraphicsSettings;
+
+// Remembers the process arguments for getCommandLineArgs; main calls it first.
+void setCommandLine(int argc, const char* const* argv);
+// The remembered arguments, argument 0 being the program path; each is printed as "%d:%S\n".
+std::vector<std::wstring> getCommandLineArgs();
+// Argument 1 is exactly "pictureMode".
+bool isPictureMode(const std::vector<std::wstring>& args);
+
+// True when the per-user start settings may be used: unreadable settings pass; otherwise the
+// showroom's model file must exist and checkLodsINI must pass. Only appends to errorText.
+bool checkShowroomINI(std::wstring& errorText);
+// True when every level-of-detail file named in the car's "data/lods.ini" exists. Only appends
+// to errorText.
+bool checkLodsINI(const std::wstring& car, std::wstring& errorText);
+
+// Runs the checks and, when they pass, the showroom until it quits (the settings are lent to the
+// application object); otherwise shows the problems in a message box titled "Error", prints
+// "checkShowroomINI failed\n" and opens no window.
+void runShowroom(GraphicsSettings& settings, bool pictureMode);
+
+// The whole start-up and teardown sequence; always 0.
+int wWinMain(int argc, const char* const* argv);

@@ -1,0 +1,64 @@
+#!/bin/bash
+# Runs the real program on a copy of the build's working folder, with a temporary HOME and no
+# dialogs, and checks what it wrote.
+#   run_showroom.sh picture_mode    <program> <run folder>
+#   run_showroom.sh missing_showroom <program> <run folder>
+set -u
+scenario=$1
+program=$2
+run_folder=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/showroom-e2e-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home"
+mkdir -p "$HOME"
+unset XDG_DOCUMENTS_DIR
+export SHOWROOM_NO_DIALOGS=1
+# The copy is the program's own: links into the build are resolved so nothing writes back.
+cp -rL "$run_folder" "$work/run" || exit 1
+cd "$work/run" || exit 1
+log="$HOME/Documents/Velquor/logs/log.txt"
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- standard error"; cat "$work/stderr" 2>/dev/null
+    echo "--- log"; cat "$log" 2>/dev/null
+    exit 1
+}
+
+start_key() {
+    sed -n "s/^$1=//p" cfg/showroom_start.ini | head -n 1 | tr -d '\r'
+}
+
+case "$scenario" in
+picture_mode)
+    car=$(start_key CAR)
+    skin=$(start_key SKIN)
+    [ -n "$car" ] && [ -n "$skin" ] || fail "start settings name no car or skin"
+    preview="content/cars/$car/skins/$skin/preview_original.jpg"
+    rm -f "$preview"
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ -s "$preview" ] || fail "no preview image at $preview"
+    magic=$(head -c 3 "$preview" | od -An -tx1 | tr -d ' \n')
+    [ "$magic" = "ffd8ff" ] || fail "preview is not a JPEG image ($magic)"
+    grep -q "^1:pictureMode$" "$log" || fail "the log does not list the argument"
+    ;;
+missing_showroom)
+    sed -i 's/^TRACK=.*/TRACK=no_such_hall/' cfg/showroom_start.ini
+    timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qF "MESSAGE BOX [Error]: no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "no message box"
+    grep -qF "checkShowroomINI failed" "$log" || fail "the log does not report the failed check"
+    # The device reports its start in the log; without a window there is none.
+    last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
+    [ "$last" = "checkShowroomINI failed" ] || fail "the program went on after the check: $last"
+    ;;
+*)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+echo "PASS: $scenario"

@@ -1,0 +1,213 @@
+// The control bar's construction, layout, slide and start values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/path.h"
+
+#include "gui/active_button.h"
+#include "gui/custom_spinner.h"
+#include "gui/spinner.h"
+#include "gui/text_box.h"
+#include "render/camera/camera_forward.h"
+#include "render/camera/camera_forward_yebis.h"
+#include "render/graphics_manager.h"
+#include "render/scene/node.h"
+#include "showroom/environment/showroom.h"
+#include "tests/showroom/control_bar_fixture.h"
+
+namespace bartest {
+namespace {
+
+constexpr float kShownTop = kHeight - 105 + 5;
+constexpr float kHiddenTop = kHeight + 10;
+
+float screenTop(tzgui::Control* c) {
+    tzgui::Rect r = c->rect;
+    c->getScreenRect(r);
+    return r.top;
+}
+
+TEST_F(ControlBarTest, RowIsCentredInTheBarAt1280By720) {
+    build();
+    frames(1);
+    EXPECT_FLOAT_EQ(bar->rect.getWidth(), 1107.2f);
+    EXPECT_FLOAT_EQ(bar->rect.getHeight(), 105);
+    EXPECT_FLOAT_EQ(bar->rect.left, 640 - 553.6f);
+    EXPECT_FLOAT_EQ(bar->rect.top, kShownTop);
+
+    struct Place {
+        tzgui::Control* control;
+        float left, top;
+    };
+    const Place places[] = {
+        {bar->exposureSpinner, 35, 29.5f},  {bar->lightSpinner, 109, 29.5f},     {bar->dofAmountSpinner, 183, 29.5f},
+        {bar->dofFocusSpinner, 257, 29.5f}, {bar->filterSpinner, 331, 29.5f},    {bar->skinSpinner, 516, 47.5f},
+        {bar->enterCarButton, 776, 11.5f},  {bar->rotationSpinner, 856, 11.5f}, {bar->rollSpinner, 936, 11.5f},
+        {bar->helpButton, 1016, 11.5f},     {bar->setSkinButton, 516, 14.5f},    {bar->screenshotButton, 717, 14.5f},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(testing::Message() << std::string(p.control->name.begin(), p.control->name.end()));
+        EXPECT_FLOAT_EQ(p.control->rect.left, p.left);
+        EXPECT_FLOAT_EQ(p.control->rect.top, p.top);
+    }
+    EXPECT_FLOAT_EQ(bar->helpBox->rect.left, 1107.2f * 0.5f - 175);
+    EXPECT_FLOAT_EQ(bar->helpBox->rect.top, -415);
+    EXPECT_FALSE(bar->helpBox->visible);
+}
+
+TEST_F(ControlBarTest, SetSkinButtonIsAChildOnlyWhenSelectingSkinsIsAllowed) {
+    build("ALLOW_SELECT_SKIN=1\nSKIN=03_midnight_blue\n");
+    EXPECT_TRUE(bar->allowSelectSkin);
+    EXPECT_EQ(bar->setSkinButton->parent, bar);
+    EXPECT_EQ(bar->skinSpinner->value, 2);  // the third of the sample's skins
+    EXPECT_TRUE(bar->setSkinButton->selected);
+}
+
+TEST_F(ControlBarTest, MissingStartKeysLeaveNoSkinRememberedAndTheButtonOutOfTheBar) {
+    build();
+    EXPECT_EQ(bar->getSelectedSkin(), L"");
+    EXPECT_EQ(bar->setSkinButton->parent, nullptr);
+    EXPECT_FALSE(bar->blockEnterKey);
+    EXPECT_EQ(bar->skinSpinner->value, 0);
+    EXPECT_EQ(bar->skinSpinner->items.size(), 3u);
+}
+
+TEST_F(ControlBarTest, BarFollowsTheMouseAfterItsHoldTime) {
+    build();
+    frames(1, 0.1f);
+    EXPECT_FLOAT_EQ(screenTop(bar), kShownTop);
+
+    mouseMove(10, kHeight - 106);  // one pixel above the band
+    EXPECT_FLOAT_EQ(bar->targetY, kHiddenTop);
+    frames(28, 0.1f);  // still held up
+    EXPECT_FLOAT_EQ(screenTop(bar), kShownTop);
+    frames(30, 0.1f);
+    EXPECT_GT(screenTop(bar), kShownTop);
+    frames(100, 0.1f);
+    EXPECT_FLOAT_EQ(screenTop(bar), kHiddenTop);
+
+    mouseMove(10, kHeight - 104);
+    EXPECT_FLOAT_EQ(bar->targetY, kShownTop);
+    frames(3, 0.1f);  // 500 px/s up passes the shown place...
+    EXPECT_LT(screenTop(bar), kShownTop);
+    frames(4, 0.1f);  // ...and 100 px/s brings it back
+    EXPECT_FLOAT_EQ(screenTop(bar), kShownTop);
+    EXPECT_FLOAT_EQ(bar->slideHoldTimer, 3);
+}
+
+TEST_F(ControlBarTest, OpenHelpBoxKeepsTheBarUp) {
+    build();
+    frames(1);
+    mouseDown(bar->helpButton);
+    mouseUp();
+    ASSERT_TRUE(bar->helpBox->visible);
+    mouseMove(10, 10);
+    frames(200, 0.1f);
+    EXPECT_FLOAT_EQ(screenTop(bar), kShownTop);
+}
+
+TEST_F(ControlBarTest, HelpTextComesFromTheLauncherLanguage) {
+    build();
+    ASSERT_FALSE(bar->helpBox->lines.empty());  // "en" without a launcher file
+}
+
+TEST_F(ControlBarTest, HelpLanguageLeavingTheLocaleFolderFallsBackToEnglish) {
+    write("cfg/launcher.ini", "[WINDOW]\nLANGUAGE=../../cfg/x\n");
+    EXPECT_EQ(ShowroomGUI::helpTextPath(L"../../cfg/x"), L"system/locales/showroom/en.tag");
+    EXPECT_EQ(ShowroomGUI::helpTextPath(L"de"), L"system/locales/showroom/de.tag");
+    EXPECT_EQ(ShowroomGUI::helpTextPath(L"a\\b"), L"system/locales/showroom/en.tag");
+    build();
+    EXPECT_FALSE(bar->helpBox->lines.empty());
+}
+
+TEST_F(ControlBarTest, LauncherWithoutLanguageGivesAnEmptyHelpBox) {
+    write("cfg/launcher.ini", "[WINDOW]\nWIDTH=3\n");
+    build();
+    EXPECT_TRUE(bar->helpBox->lines.empty());
+}
+
+TEST_F(ControlBarTest, StartValuesOfTheCameraAndManager) {
+    build();
+    EXPECT_FLOAT_EQ(manager->rotationSpeed, 1.0f);
+    CameraForward* camera = manager->mainCamera;
+    ASSERT_NE(camera, nullptr);
+    const mat44f& m = camera->matrix;
+    EXPECT_FLOAT_EQ(camera->dofFactor, 0);
+    EXPECT_FLOAT_EQ(camera->dofFocus, std::sqrt(m.m[12] * m.m[12] + m.m[13] * m.m[13] + m.m[14] * m.m[14]));
+}
+
+TEST_F(ControlBarTest, FilterListHoldsDefaultThenTheSetFiles) {
+    build();
+    const auto& items = bar->filterSpinner->items;
+    ASSERT_GT(items.size(), 1u);
+    EXPECT_EQ(items[0], L"default");
+    EXPECT_EQ(bar->filterSpinner->value, 0);
+}
+
+TEST_F(ControlBarTest, SavedFilterEqualToTheLastSetIsSelectedAndLoaded) {
+    // The last set file of the build's list.
+    const std::vector<std::wstring> sets = Path::getFiles(L"system/cfg/ppfilters/*.ini");
+    ASSERT_FALSE(sets.empty());
+    const std::wstring last = Path::getFileNameWithoutExtension(sets.back());
+    write("cfg/video.ini", "[POST_PROCESS]\nENABLED=1\nFILTER=" + std::string(last.begin(), last.end()) + "\n");
+    settings.postProcessEnabled = true;
+    build();
+    EXPECT_EQ(bar->filterSpinner->getSelectedItem(), last);
+    auto* camera = dynamic_cast<CameraForwardYebis*>(manager->mainCamera);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->setName, last);
+}
+
+TEST_F(ControlBarTest, SavedFilterNamingNoSetKeepsDefault) {
+    write("cfg/video.ini", "[POST_PROCESS]\nFILTER=no_such_set\n");
+    build();
+    EXPECT_EQ(bar->filterSpinner->value, 0);
+}
+
+TEST_F(ControlBarTest, LockedSunHidesTheLightControlAndFixesTheDirection) {
+    useSampleCar();
+    writeStartSettings(cartest::kSampleCar, "TRACK=lab\n");
+    write("content/showroom/lab/settings.ini", "[LIGHT]\nLOCK_SUN=1\nSUN_DIRECTION=0,2,0\n");
+    loadCar();
+    Node parent(L"BLURRED_NODE");
+    Showroom environments(game.get(), &parent);
+    build("TRACK=lab\n", &environments);
+    EXPECT_FALSE(bar->lightSpinner->visible);
+    EXPECT_TRUE(game->graphics->lightOverride);
+    game->graphics->updateLighting();
+    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.x, 0);
+    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.y, -1);
+    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.z, 0);
+}
+
+TEST_F(ControlBarTest, FreeSunKeepsTheLightControl) {
+    build();
+    EXPECT_TRUE(bar->lightSpinner->visible);
+    EXPECT_FALSE(game->graphics->lightOverride);
+}
+
+TEST_F(ControlBarTest, ExitHintCountsDownOnlyInsideTheCar) {
+    build();
+    frames(10, 0.1f);
+    EXPECT_FLOAT_EQ(bar->exitHintTimer, 5);
+    manager->mode = ShowRoomCameraManager::kInsideCar;
+    frames(10, 0.1f);
+    EXPECT_NEAR(bar->exitHintTimer, 4, 1e-4f);
+}
+
+TEST_F(ControlBarTest, AppLogoDrawingKeepsViewAndProjection) {
+    build();
+    ASSERT_NE(bar->appLogo.texture, nullptr);
+    mat44f view, projection;
+    view.m[12] = 3;
+    projection.m[0] = 2;
+    game->graphics->setView(view);
+    game->graphics->setProjection(projection);
+    bar->drawAppLogo();
+    EXPECT_FLOAT_EQ(game->graphics->getView().m[12], 3);
+    EXPECT_FLOAT_EQ(game->graphics->getProjection().m[0], 2);
+}
+
+}  // namespace
+}  // namespace bartest

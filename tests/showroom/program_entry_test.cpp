@@ -1,0 +1,150 @@
+// The start-up checks on start settings, showroom folders and level-of-detail lists written by
+// each test, the picture-mode argument, and the failure path of the entry (no window).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/graphics_settings.h"
+#include "showroom/program_entry.h"
+#include "tests/showroom/game_fixture.h"
+
+namespace {
+
+class ProgramEntryTest : public gametest::GameTest {
+protected:
+    void writeShowroom(const std::string& name) { write("content/showroom/" + name + "/" + name + ".dw5", "x"); }
+    void writeStart(const std::string& track, const std::string& car) {
+        write("cfg/showroom_start.ini", "[SHOWROOM]\nTRACK=" + track + "\nCAR=" + car + "\n");
+    }
+    void writeLods(const std::string& car, const std::string& text) {
+        write("content/cars/" + car + "/data/lods.ini", text);
+    }
+    void writeCarFile(const std::string& car, const std::string& file) {
+        write("content/cars/" + car + "/" + file, "x");
+    }
+};
+
+TEST_F(ProgramEntryTest, NoStartSettingsPassesAndAppendsNothing) {
+    std::wstring text = L"kept";
+    EXPECT_TRUE(checkShowroomINI(text));
+    EXPECT_EQ(text, L"kept");
+}
+
+TEST_F(ProgramEntryTest, CompleteContentPasses) {
+    writeShowroom("hall");
+    writeStart("hall", "gt");
+    writeLods("gt", "[LOD_0]\nFILE=gt.dw5\n[LOD_1]\nFILE=lods/gt_1.dw5\n");
+    writeCarFile("gt", "gt.dw5");
+    writeCarFile("gt", "lods/gt_1.dw5");
+    std::wstring text;
+    EXPECT_TRUE(checkShowroomINI(text));
+    EXPECT_EQ(text, L"");
+}
+
+TEST_F(ProgramEntryTest, MissingShowroomAndLodsListsBothInOrder) {
+    writeStart("nowhere", "gt");
+    std::wstring text = L"";
+    EXPECT_FALSE(checkShowroomINI(text));
+    EXPECT_EQ(text, L"nowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt");
+}
+
+TEST_F(ProgramEntryTest, MissingShowroomAloneFails) {
+    writeStart("nowhere", "gt");
+    writeLods("gt", "[LOD_0]\nFILE=gt.dw5\n");
+    writeCarFile("gt", "gt.dw5");
+    std::wstring text;
+    EXPECT_FALSE(checkShowroomINI(text));
+    EXPECT_EQ(text, L"nowhere : TRACK NOT FOUND \n");
+}
+
+TEST_F(ProgramEntryTest, LodCases) {
+    // One car per case: the reader keeps every settings file it read for the whole process.
+    struct Case {
+        std::string car;
+        std::string lods;
+        std::vector<std::string> files;
+        bool ok;
+        std::wstring text;
+    };
+    const std::vector<Case> cases = {
+        {"no_lod_0", "[OTHER]\nFILE=x.dw5\n", {}, true, L""},
+        {"gap_at_lod_1", "[LOD_0]\nFILE=a.dw5\n[LOD_2]\nFILE=gone.dw5\n", {"a.dw5"}, true, L""},
+        {"two_missing", "[LOD_0]\nFILE=a.dw5\n[LOD_1]\nFILE=b.dw5\n[LOD_2]\nFILE=c.dw5\n", {"b.dw5"}, false,
+         L"content/cars/two_missing/a.dw5   NOT FOUND!!content/cars/two_missing/c.dw5   NOT FOUND!!"},
+        // The file above the car folder exists, so only the guard can reject it.
+        {"outside", "[LOD_0]\nFILE=../other/a.dw5\n", {}, false, L"content/cars/outside/../other/a.dw5   NOT FOUND!!"},
+    };
+    write("content/cars/other/a.dw5", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.car);
+        writeLods(c.car, c.lods);
+        for (const std::string& f : c.files) writeCarFile(c.car, f);
+        std::wstring text;
+        EXPECT_EQ(checkLodsINI(std::wstring(c.car.begin(), c.car.end()), text), c.ok);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST_F(ProgramEntryTest, LodsOnlyInsideTheDataArchiveAreRead) {
+    // The sample car ships its data folder also as an archive; remove the loose lods.ini.
+    namespace fs = std::filesystem;
+    const fs::path run = SHOWROOM_RUN_DIR;
+    const fs::path sampleCar = run / "content/cars/vantor_gt";
+    ASSERT_TRUE(fs::exists(sampleCar / "data.vqd"));
+    fs::create_directories(folder.path() / "content/cars/gt");
+    fs::copy_file(sampleCar / "data.vqd", folder.path() / "content/cars/gt/data.vqd");
+    for (const auto& entry : fs::directory_iterator(sampleCar)) {
+        if (entry.path().extension() == ".dw5")
+            fs::create_symlink(entry.path(), folder.path() / "content/cars/gt" / entry.path().filename());
+    }
+    ASSERT_FALSE(fs::exists(folder.path() / "content/cars/gt/data/lods.ini"));
+    std::wstring text;
+    EXPECT_TRUE(checkLodsINI(L"gt", text)) << std::string(text.begin(), text.end());
+}
+
+TEST_F(ProgramEntryTest, NamesThatLeaveTheContentFoldersFail) {
+    writeShowroom("hall");
+    write("content/hall/hall.dw5", "x");
+    writeStart("../hall", "../showroom");
+    std::wstring text;
+    EXPECT_FALSE(checkShowroomINI(text));
+    EXPECT_EQ(text, L"../hall : TRACK NOT FOUND \n../showroom : Error cannot find lods.ini for car ../showroom");
+}
+
+TEST(PictureModeArgument, OnlyAnExactArgumentOneSelectsIt) {
+    const std::vector<std::pair<std::vector<std::wstring>, bool>> cases = {
+        {{L"showroom"}, false},
+        {{}, false},
+        {{L"showroom", L"pictureMode"}, true},
+        {{L"showroom", L"picturemode"}, false},
+        {{L"showroom", L"pictureModeX"}, false},
+        {{L"showroom", L"other", L"pictureMode"}, false},
+        {{L"showroom", L"pictureMode", L"more"}, true},
+    };
+    for (const auto& [args, expected] : cases) EXPECT_EQ(isPictureMode(args), expected);
+}
+
+TEST(CommandLine, ArgumentsAreKeptAndListed) {
+    const char* argv[] = {"/bin/showroom", "pictureMode", "\xc3\xa9t\xc3\xa9"};
+    setCommandLine(3, argv);
+    testing::internal::CaptureStdout();
+    const std::vector<std::wstring> args = getCommandLineArgs();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(args, (std::vector<std::wstring>{L"/bin/showroom", L"pictureMode", L"\u00e9t\u00e9"}));
+    EXPECT_EQ(out, "0:/bin/showroom\n1:pictureMode\n2:\xc3\xa9t\xc3\xa9\n");
+}
+
+TEST_F(ProgramEntryTest, FailedChecksShowTheProblemsAndOpenNoWindow) {
+    writeStart("nowhere", "gt");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    runShowroom(settings, false);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out, "checkShowroomINI failed\n");
+    EXPECT_EQ(err, "MESSAGE BOX [Error]: nowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt\n");
+    EXPECT_EQ(settings.windowHandle, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The screen on a real headless game with the sample car and showroom: the node layout and the
+// object tree it builds, where it puts the car, picture mode, the exit fade and the keys.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gui/gui.h"
+#include "gui/taskbar.h"
+#include "render/camera/camera_forward.h"
+#include "render/scene/node.h"
+#include "render/scene/node_event.h"
+#include "showroom/camera/camera_track_sr.h"
+#include "showroom/camera/show_room_camera_manager.h"
+#include "showroom/car/car_model.h"
+#include "showroom/control_bar/showroom_gui.h"
+#include "showroom/showroom_screen.h"
+#include "tests/showroom/car_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::wstring> names(const std::vector<Node*>& nodes) {
+    std::vector<std::wstring> out;
+    for (Node* n : nodes) out.push_back(n->name);
+    return out;
+}
+
+class ShowroomScreenTest : public cartest::CarTest {
+protected:
+    // The sample car and every other sample content folder (showroom, GUI, weather...).
+    ShowroomScreen* build(bool pictureMode, const std::string& extraStartKeys = "") {
+        useSampleCar(extraStartKeys);
+        const fs::path sampleContent = sampleCarFolder().parent_path().parent_path();
+        for (const auto& entry : fs::directory_iterator(sampleContent)) {
+            const fs::path target = folder.path() / "content" / entry.path().filename();
+            if (!fs::exists(target)) fs::create_directory_symlink(entry.path(), target);
+        }
+        start();
+        screen = new ShowroomScreen(game.get(), pictureMode);
+        game->root->addChild(screen);
+        return screen;
+    }
+    void TearDown() override {
+        game.reset();  // deletes the screen with the tree
+        CarTest::TearDown();
+    }
+    ShowroomScreen* screen = nullptr;
+};
+
+TEST_F(ShowroomScreenTest, BuildsTheSceneAndItsChildrenInOrder) {
+    build(false);
+    ASSERT_NE(screen->car, nullptr);
+    ASSERT_NE(screen->car->carRoot, nullptr);
+    EXPECT_EQ(screen->name, L"SHOWROOM_SCREEN");
+    EXPECT_EQ(screen->rootNode->name, L"ROOT_NODE");
+    EXPECT_EQ(names(screen->rootNode->children),
+              (std::vector<std::wstring>{L"BLURRED_NODE", L"UNBLURRED_NODE", L"VIRTUAL_MIRROR"}));
+    EXPECT_EQ(names(screen->unblurredNode->children), (std::vector<std::wstring>{L"NODE_EVENT", L"CAR_ROOT"}));
+    EXPECT_FALSE(screen->virtualMirror->active);
+    EXPECT_FALSE(screen->blurredNode->children.empty());  // the start environment
+
+    ASSERT_EQ(screen->children.size(), 2u);
+    EXPECT_EQ(screen->children[0], screen->car);
+    EXPECT_EQ(screen->children[1], screen->cameraManager);
+    EXPECT_EQ(screen->cameraManager->links.rootNode, screen->rootNode);
+    EXPECT_EQ(screen->cameraManager->links.eventNode, screen->nodeEvent);
+
+    ASSERT_NE(screen->gui, nullptr);
+    EXPECT_TRUE(screen->gui->visible);
+    ASSERT_FALSE(game->gui->controls.empty());
+    EXPECT_EQ(game->gui->controls.back().get(), screen->gui);
+    EXPECT_FALSE(game->gui->taskbar->visible);
+    EXPECT_NE(screen->mirrors, nullptr);
+    EXPECT_NE(screen->showroom, nullptr);
+    EXPECT_EQ(screen->cameraManager->mode, ShowRoomCameraManager::kOrbit);
+}
+
+TEST_F(ShowroomScreenTest, CarRestsOnTheFloorWhereItStands) {
+    build(false);
+    const BoxExtents box = screen->carBox;
+    EXPECT_LT(box.minY, box.maxY);
+    const vec3f t = screen->car->carRoot->matrix.getTranslation();
+    EXPECT_FLOAT_EQ(t.x, 0);
+    EXPECT_FLOAT_EQ(t.y, -box.minY);
+    EXPECT_FLOAT_EQ(t.z, 0);
+}
+
+TEST_F(ShowroomScreenTest, PictureModeCentresTheCarAndHidesTheBar) {
+    build(true);
+    const BoxExtents box = screen->carBox;
+    const vec3f t = screen->car->carRoot->matrix.getTranslation();
+    EXPECT_FLOAT_EQ(t.x, (box.minX + box.maxX) * -0.5f);
+    EXPECT_FLOAT_EQ(t.y, -box.minY);
+    EXPECT_FLOAT_EQ(t.z, (box.minZ + box.maxZ) * -0.5f);
+    EXPECT_FALSE(screen->gui->visible);
+    EXPECT_EQ(screen->cameraManager->mode, ShowRoomCameraManager::kPictureMode);
+    EXPECT_EQ(screen->cameraManager->rotationSpeed, 0);
+    EXPECT_FALSE(screen->cameraManager->customPose);
+    ASSERT_NE(screen->cameraManager->trackCamera, nullptr);
+    EXPECT_TRUE(screen->cameraManager->trackCamera->active);
+}
+
+TEST_F(ShowroomScreenTest, PictureModeTakesTheCustomCamera) {
+    build(true, "[PREVIEW_MODE]\nUSE_CUSTOM_CAMERA=1\nCUSTOM_CAMERA_POSITION=3,1,4\nCUSTOM_CAMERA_ROLL=0.25\nLOOK_AT=0,0.5,0\n");
+    EXPECT_TRUE(screen->cameraManager->customPose);
+    EXPECT_FLOAT_EQ(screen->cameraManager->roll, 0.25f);
+    const vec3f position = screen->cameraManager->mainCamera->matrix.getTranslation();
+    EXPECT_FLOAT_EQ(position.x, 3);
+    EXPECT_FLOAT_EQ(position.y, 1);
+    EXPECT_FLOAT_EQ(position.z, 4);
+}
+
+TEST_F(ShowroomScreenTest, PictureModeRequestsThePreviewTwiceThenQuits) {
+    build(true);
+    const float dt = 1.0f / 30;
+    int frames = 0;
+    while (!screen->previewRequested && frames < 200) {
+        screen->render(dt);
+        ++frames;
+    }
+    EXPECT_GT(screen->previewClock, ShowroomScreen::kPreviewDelay);
+    EXPECT_LE(screen->previewClock - dt, ShowroomScreen::kPreviewDelay);
+    EXPECT_TRUE(screen->cameraManager->screenshotRequested);
+    EXPECT_EQ(screen->cameraManager->screenshotPath,
+              L"content\\cars\\vantor_gt\\skins\\" + screen->gui->getSelectedSkin() + L"\\preview_original.jpg");
+    EXPECT_FALSE(game->quitRequested);
+    screen->cameraManager->screenshotRequested = false;
+    screen->render(dt);
+    EXPECT_TRUE(screen->cameraManager->screenshotRequested);
+    EXPECT_TRUE(game->quitRequested);
+}
+
+TEST_F(ShowroomScreenTest, EscapeFadesOutOnceThenQuits) {
+    build(false);
+    ShowRoomCameraManager* manager = screen->cameraManager;
+    manager->fadeLength = 0.5f;
+    manager->fadeTimer = 0;
+    screen->onKeyEvent({0x1B});
+    screen->onKeyEvent({0x1B});
+    EXPECT_TRUE(screen->exitRequested);
+    screen->render(0.1f);
+    EXPECT_FLOAT_EQ(manager->fadeTimer, 0.2f);
+    EXPECT_FALSE(game->quitRequested);
+    manager->fadeTimer = 0.5f;
+    screen->render(0.1f);
+    EXPECT_TRUE(game->quitRequested);
+}
+
+TEST_F(ShowroomScreenTest, EscapeWithoutFadeQuitsInTheNextFrame) {
+    build(false);
+    screen->cameraManager->fadeLength = 0;
+    screen->cameraManager->fadeTimer = 0;
+    screen->render(0.1f);
+    EXPECT_FALSE(game->quitRequested);
+    screen->onKeyEvent({0x1B});
+    screen->render(0.1f);
+    EXPECT_TRUE(game->quitRequested);
+}
+
+TEST_F(ShowroomScreenTest, KeypadKeysNudgeTheFieldOfView) {
+    build(false);
+    CameraForward* camera = screen->cameraManager->mainCamera;
+    const float fov = camera->fov;
+    screen->onKeyEvent({0x6B});
+    EXPECT_FLOAT_EQ(camera->fov, fov + 0.2f);
+    screen->onKeyEvent({0x6D});
+    screen->onKeyEvent({0x6D});
+    EXPECT_FLOAT_EQ(camera->fov, fov - 0.2f);
+    screen->onKeyEvent({'A'});
+    EXPECT_FLOAT_EQ(camera->fov, fov - 0.2f);
+    EXPECT_FALSE(screen->exitRequested);
+}
+
+TEST(PreviewPath, OnlySingleFolderNamesMakeAPath) {
+    EXPECT_EQ(ShowroomScreen::previewPath(L"gt", L"red"), L"content\\cars\\gt\\skins\\red\\preview_original.jpg");
+    for (const auto& [car, skin] : std::vector<std::pair<std::wstring, std::wstring>>{
+             {L"gt", L""}, {L"", L"red"}, {L"gt", L".."}, {L"gt", L"../../x"}, {L"gt", L"a\\b"}, {L"..", L"red"}}) {
+        EXPECT_EQ(ShowroomScreen::previewPath(car, skin), L"");
+    }
+}
+
+}  // namespace
