@@ -166,7 +166,9 @@ TEST_F(ReflectionCubeMap, FacesPerFrameSetsHowManyFacesEachCallDraws) {
             EXPECT_TRUE(boundAfter);
         }
         // Faces 7 and 8 of a call start the cycle again.
-        if (k.faces == 8) EXPECT_TRUE(sameAxis(sky->looks[6], sky->looks[0]) && sameAxis(sky->looks[7], sky->looks[1]));
+        if (k.faces == 8) {
+            EXPECT_TRUE(sameAxis(sky->looks[6], sky->looks[0]) && sameAxis(sky->looks[7], sky->looks[1]));
+        }
     }
     EXPECT_TRUE(sky->cubeMapPassSeen);
     EXPECT_TRUE(sky->cubeUnboundSeen);
