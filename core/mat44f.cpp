@@ -73,6 +73,17 @@ mat44f interpolateMatrix(const mat44f& a, const mat44f& b, float t) {
     return r;
 }
 
+mat44f perspectiveRH(float fovYRadians, float aspect, float nearPlane, float farPlane) {
+    const float h = 1.0f / std::tan(fovYRadians / 2);
+    mat44f p;
+    p(0, 0) = h / aspect;
+    p(1, 1) = h;
+    p(2, 2) = farPlane / (nearPlane - farPlane);
+    p(2, 3) = -1;
+    p(3, 2) = nearPlane * farPlane / (nearPlane - farPlane);
+    return p;
+}
+
 mat44f rotationAboutAxis(const vec3f& axis, float angle) {
     const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
     const float x = axis.x, y = axis.y, z = axis.z;

@@ -27,6 +27,8 @@ mat44f inverse(const mat44f& m, float* determinant = nullptr);
 mat44f createLookAt(const vec3f& eye, const vec3f& target);
 // The right-handed view matrix for row vectors.
 mat44f lookAtRH(const vec3f& eye, const vec3f& target, const vec3f& up);
+// The right-handed perspective for row vectors, depth 0 at the near plane and 1 at the far one.
+mat44f perspectiveRH(float fovYRadians, float aspect, float nearPlane, float farPlane);
 // Blend of two rigid transforms: slerp of the rotations, linear blend of the translations.
 mat44f interpolateMatrix(const mat44f& a, const mat44f& b, float t);
 // Rotation by angle (radians) about a unit axis, for row vectors.

@@ -10,12 +10,6 @@
 
 namespace {
 
-// Render-target kinds of RenderTarget.
-constexpr int32_t kRgba8 = 1;
-constexpr int32_t kRgba16F = 2;
-constexpr int32_t kR16F = 6;
-constexpr int32_t kRgba16FMultisampled = 7;
-
 constexpr int32_t kBloomDivisor = 8;
 constexpr int32_t kLuminanceSize = 512;
 constexpr int32_t kLuminanceMips = 10;  // 512 down to 1 x 1
@@ -41,23 +35,23 @@ HDR::HDR(GraphicsManager* graphics) : graphics(graphics) {
     const int32_t width = graphics->settings.width;
     const int32_t height = graphics->settings.height;
     if (multisampled)
-        multisampledScene = std::make_unique<RenderTarget>(graphics, kRgba16FMultisampled, width, height, true, true);
-    resolveTarget = std::make_unique<RenderTarget>(graphics, kRgba16F, width, height, true, true);
+        multisampledScene = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba16FMultisampled, width, height, true, true);
+    resolveTarget = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba16F, width, height, true, true);
     sceneTarget = multisampled ? multisampledScene.get() : resolveTarget.get();
 
     // A window narrower than the divisor still gets a 1-pixel bloom target rather than a failed one.
     const int32_t bloomWidth = std::max(width / kBloomDivisor, 1);
     const int32_t bloomHeight = std::max(height / kBloomDivisor, 1);
-    sceneCopyTarget = std::make_unique<RenderTarget>(graphics, kRgba16F, width, height, true, false, kSceneCopyMips);
-    bloomTarget0 = std::make_unique<RenderTarget>(graphics, kRgba8, bloomWidth, bloomHeight, true, false);
-    bloomTarget1 = std::make_unique<RenderTarget>(graphics, kRgba8, bloomWidth, bloomHeight, true, false);
-    bloomTarget2 = std::make_unique<RenderTarget>(graphics, kRgba8, bloomWidth, bloomHeight, true, false);
+    sceneCopyTarget = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba16F, width, height, true, false, kSceneCopyMips);
+    bloomTarget0 = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba8, bloomWidth, bloomHeight, true, false);
+    bloomTarget1 = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba8, bloomWidth, bloomHeight, true, false);
+    bloomTarget2 = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba8, bloomWidth, bloomHeight, true, false);
     luminanceTarget =
-        std::make_unique<RenderTarget>(graphics, kR16F, kLuminanceSize, kLuminanceSize, true, false, kLuminanceMips);
+        std::make_unique<RenderTarget>(graphics, RenderTarget::kR16F, kLuminanceSize, kLuminanceSize, true, false, kLuminanceMips);
     // Adaptation starts from black.
     const float transparent[4] = {0, 0, 0, 0};
     for (auto& target : adaptedLuminance) {
-        target = std::make_unique<RenderTarget>(graphics, kR16F, 1, 1, true, false);
+        target = std::make_unique<RenderTarget>(graphics, RenderTarget::kR16F, 1, 1, true, false);
         if (target->color) vrxClearTarget(target->color, transparent, 1.0f);
     }
 

@@ -7,6 +7,13 @@ struct vrxRenderTarget;
 
 class RenderTarget {
 public:
+    // The kinds the passes ask for by name.
+    static constexpr int32_t kRgba8 = 1;
+    static constexpr int32_t kRgba16F = 2;
+    static constexpr int32_t kR32F = 3;
+    static constexpr int32_t kR16F = 6;
+    static constexpr int32_t kRgba16FMultisampled = 7;
+
     // type: 0/1/other RGBA8, 2 RGBA16F, 3 R32F, 4 R32 typeless, 5 RGBA8 with a multisampled depth,
     // 6 R16F, 7 RGBA16F multisampled, 8 RGBA8 multisampled.
     RenderTarget(GraphicsManager* graphics, int32_t type, int32_t width, int32_t height, bool withColor,

@@ -29,14 +29,7 @@ mat44f Camera::getProjectionMatrix() {
     if (ratio == -1)
         ratio = graphics ? static_cast<float>(graphics->settings.width) / static_cast<float>(graphics->settings.height)
                          : 1.0f;
-    const float h = 1.0f / std::tan(fovY / 2);
-    mat44f p;
-    p(0, 0) = h / ratio;
-    p(1, 1) = h;
-    p(2, 2) = farPlane / (nearPlane - farPlane);
-    p(2, 3) = -1;
-    p(3, 2) = nearPlane * farPlane / (nearPlane - farPlane);
-    return p;
+    return perspectiveRH(fovY, ratio, nearPlane, farPlane);
 }
 
 mat44f Camera::getViewMatrix() {

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t kBlurTargetType = 2;              // RGBA16F
-constexpr int32_t kBlurTargetTypeMultisampled = 7;  // RGBA16F multisampled
 constexpr int32_t kCubeMapKind = 1;                 // RGBA16F faces
 constexpr float kBlurScale = 0.0015f;               // motion per second to blur length
 constexpr float kLargeTurnCosine = 0.9f;            // beyond about 25.8 degrees a frame
@@ -119,7 +117,7 @@ CameraForward::~CameraForward() {
 void CameraForward::render(Node*, float) {}
 
 void CameraForward::createBlurTarget() {
-    const int32_t type = graphics->settings.aaSamples == 1 ? kBlurTargetType : kBlurTargetTypeMultisampled;
+    const int32_t type = graphics->settings.aaSamples == 1 ? RenderTarget::kRgba16F : RenderTarget::kRgba16FMultisampled;
     blurTarget = std::make_unique<RenderTarget>(graphics, type, graphics->settings.width, graphics->settings.height,
                                                 true, true, 1);
 }

@@ -23,12 +23,6 @@ std::unique_ptr<pfx::EffectContext> g_pPfxContext;
 
 namespace {
 
-// Render-target kinds of RenderTarget.
-constexpr int32_t kRgba8 = 1;
-constexpr int32_t kRgba16F = 2;
-constexpr int32_t kR32F = 3;
-constexpr int32_t kRgba16FMultisampled = 7;
-
 constexpr int32_t kFxaaSlot = 5;
 constexpr int32_t kSceneDepthSlot = 1;
 constexpr float kDegToRad = 0.017453f;
@@ -118,7 +112,7 @@ CameraForwardYebis::CameraForwardYebis(const std::wstring& name_, GraphicsManage
     params.heatShimmerOn = video.heatShimmer;
     params.heatEmitterCount = 0;
     if (fxaaEnabled) {
-        fxaaTarget = std::make_unique<RenderTarget>(graphics, kRgba8, width, height, true, false);
+        fxaaTarget = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba8, width, height, true, false);
         fxaaShader = graphics->getShader(L"tzFXAA");
     }
     // The kit holds the back buffer: let go of it before the swap chain is resized. Uses nothing
@@ -181,12 +175,12 @@ void CameraForwardYebis::rebuildTargets() {
     resolveTarget = nullptr;
     sceneTarget.reset();
     if (multisampled()) {
-        sceneTarget = std::make_unique<RenderTarget>(graphics, kRgba16FMultisampled, width, height, true, true);
-        ownedResolveTarget = std::make_unique<RenderTarget>(graphics, kRgba16F, width, height, true, false);
+        sceneTarget = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba16FMultisampled, width, height, true, true);
+        ownedResolveTarget = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba16F, width, height, true, false);
         resolveTarget = ownedResolveTarget.get();
-        depthResolveTarget = std::make_unique<RenderTarget>(graphics, kR32F, width, height, true, false);
+        depthResolveTarget = std::make_unique<RenderTarget>(graphics, RenderTarget::kR32F, width, height, true, false);
     } else {
-        sceneTarget = std::make_unique<RenderTarget>(graphics, kRgba16F, width, height, true, true);
+        sceneTarget = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba16F, width, height, true, true);
         resolveTarget = sceneTarget.get();
     }
     setKitSources();
@@ -550,7 +544,7 @@ void CameraForwardYebis::onResize(const OnWindowResizeEvent& event) {
     os::print("CameraForwardYebis::onResize\n");
     releasePostEffectsContext();
     if (graphics->settings.postProcessEnabled) {
-        if (fxaaTarget) fxaaTarget = std::make_unique<RenderTarget>(graphics, kRgba8, width, height, true, false);
+        if (fxaaTarget) fxaaTarget = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba8, width, height, true, false);
         rebuildTargets();
     }
 }

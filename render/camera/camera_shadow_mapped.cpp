@@ -25,14 +25,7 @@ vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
 
 // The camera lens over one slice: right-handed perspective with the window's shape.
 mat44f slicePerspective(float fovDegrees, float aspect, float nearPlane, float farPlane) {
-    const float h = 1.0f / std::tan(fovDegrees * kDegToRad / 2);
-    mat44f p;
-    p(0, 0) = h / aspect;
-    p(1, 1) = h;
-    p(2, 2) = farPlane / (nearPlane - farPlane);
-    p(2, 3) = -1;
-    p(3, 2) = nearPlane * farPlane / (nearPlane - farPlane);
-    return p;
+    return perspectiveRH(fovDegrees * kDegToRad, aspect, nearPlane, farPlane);
 }
 
 // The camera's back vector with its part along the light removed: the light view's up, so the

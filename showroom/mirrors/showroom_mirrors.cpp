@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kTargetType = 2;  // RGBA16F
 constexpr int32_t kAnisotropicSampler = 0;
 constexpr int32_t kSecondLinearWrapSampler = 5;
 
@@ -43,7 +42,7 @@ bool ShowroomMirrors::init(SkyBox* skyBox) {
     // A negative size would ask the device for a target of negative size: no mirrors either.
     if (size <= 0 || size / 4 <= 0) return false;
     GraphicsManager* graphics = graphicsOf(car);
-    target = std::make_unique<RenderTarget>(graphics, kTargetType, size, size / 4, true, true, 1);
+    target = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba16F, size, size / 4, true, true, 1);
     camera = std::make_unique<ShowroomMirrorCamera>(L"MIRROR_CAMERA", graphics);
     camera->target = target.get();
     camera->skyBox = skyBox;
