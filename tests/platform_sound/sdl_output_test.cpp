@@ -12,7 +12,8 @@ TEST_F(SoundTest, SdlDummyDeviceIsListedFirstAndFedByUpdate) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     sound::hooks::setSystemDeviceEnabled(true);
     sound::hooks::setClock(nullptr);  // the real clock: the device consumes in real time
-    writeSamples("tone.wav", sound_bank::constantTone(0.5f, 1, 48000));
+    // Long enough to still play when a loaded machine stretches the five updates below.
+    writeSamples("tone.wav", sound_bank::constantTone(0.5f, 30, 48000));
     const std::string bank = writeBank("b", {event("event:/tone", "tone.wav")});
     createSystem();
     int count = 0;
