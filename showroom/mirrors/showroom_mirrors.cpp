@@ -49,8 +49,6 @@ bool ShowroomMirrors::init(SkyBox* skyBox) {
     camera->maxLayer = 0;
     camera->fov = 30;
     camera->farPlane = 400;
-    // The camera looks backwards; a mirror shows that view flipped left to right.
-    camera->mirrored = true;
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The car's rear-view mirrors: the meshes named in the car's "data/mirrors.ini" get a material
 // that shows one shared render target, into which the mirror camera draws the scene every frame
-// from the car's [GRAPHICS] MIRROR_POSITION, looking backwards, as a mirror image.
+// from the car's [GRAPHICS] MIRROR_POSITION, looking backwards. The target holds the plain rear
+// view; the glasses' texture coordinates run right to left, so they show it as a mirror would.
 #include <memory>
 #include <vector>
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using cartest::glowMaterial;
+using cartest::addGlowMaterial;
 using cartest::groupNode;
 using cartest::squareMesh;
 using gametest::captured;
@@ -22,7 +22,7 @@ const vec3f kRed(1, 0, 0), kGreen(0, 1, 0), kWhite(1, 1, 1), kBlack(0, 0, 0);
 // HEAD top left, BRAKE top right, SIDE bottom left, OTHER bottom right.
 dw5::Model lampModel() {
     dw5::Model model;
-    model.materials.push_back(glowMaterial("lamp", kRed));
+    addGlowMaterial(model, "lamp", kRed);
     model.root = groupNode("ROOT", {squareMesh("HEAD", 0, -0.5f, 0.5f, 0.6f), squareMesh("BRAKE", 0, 0.5f, 0.5f, 0.6f),
                                     squareMesh("SIDE", 0, -0.5f, -0.5f, 0.6f), squareMesh("OTHER", 0, 0.5f, -0.5f, 0.6f)});
     return model;
@@ -114,7 +114,7 @@ TEST_F(CarLightsTest, OffColoursDependOnTheFileVersion) {
 
 TEST_F(CarLightsTest, EveryMeshOfARepeatedNameGetsItsOwnCopy) {
     dw5::Model model;
-    model.materials.push_back(glowMaterial("lamp", kRed));
+    addGlowMaterial(model, "lamp", kRed);
     model.root = groupNode("ROOT", {squareMesh("HEAD", 0, -0.5f, 0.5f, 0.6f), groupNode("RIGHT", {squareMesh("HEAD", 0, 0.5f, 0.5f, 0.6f)}),
                                     groupNode("HEAD")});  // not a mesh: passed over
     loadLampCar("twins", model, "[LIGHT_0]\nNAME=HEAD\nCOLOR=0,1,0\n[LIGHT_1]\nNAME=NOWHERE\nCOLOR=1,1,1\n");
@@ -128,7 +128,7 @@ TEST_F(CarLightsTest, EveryMeshOfARepeatedNameGetsItsOwnCopy) {
 
 TEST_F(CarLightsTest, MeshInBothListsShowsTheLaterCopy) {
     dw5::Model model;
-    model.materials.push_back(glowMaterial("lamp", kRed));
+    addGlowMaterial(model, "lamp", kRed);
     model.root = groupNode("ROOT", {squareMesh("BOTH", 0, -0.5f, 0.5f, 0.6f)});
     loadLampCar("both", model, "[BRAKE_0]\nNAME=BOTH\nCOLOR=1,1,1\n[LIGHT_0]\nNAME=BOTH\nCOLOR=0,1,0\n");
     ASSERT_EQ(car->lights->brakeVariables.size(), 1u);
