@@ -2,7 +2,13 @@
 // light state writes, seen in the drawn pixels and in the copies' values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "render/graphics_manager.h"
 #include "render/scene/material.h"
+#include "render/scene/material_filter.h"
 #include "render/scene/mesh.h"
 #include "showroom/car/car_lights.h"
 #include "tests/render_scene/scene_fixture.h"
@@ -166,6 +172,63 @@ TEST_F(CarLightsTest, NoLightsFileGivesNoLights) {
     EXPECT_TRUE(car->lights->brakeVariables.empty());
     car->lightsOn = car->brakeOn = true;
     EXPECT_EQ(drawnLamps().head, kRed);
+}
+
+// The sample car's head and brake lamps glow in exactly the colour their variables hold, as an
+// untextured glow would: their texture is white. Sun and ambient are off, so the lamp's pixel is
+// its emission alone (clamped to the back buffer's range).
+TEST_F(CarLightsTest, SampleLampsGlowInTheirLightColours) {
+    useSampleCar();
+    start();
+    captured([&] { loadCar(); });
+    ASSERT_TRUE(car->lights);
+    GraphicsManager* graphics = game->graphics;
+    LightingParams& l = graphics->lighting;
+    l.sunLow = l.sunHigh = l.ambientLow = l.ambientHigh = kBlack;
+    graphics->updateLighting();
+    Node::updateWorldMatrices(car->carRoot);
+
+    // Draws the lamp mesh alone, seen along z from `side` (+1 in front, -1 behind), and returns
+    // the pixel at the middle of the view.
+    const auto drawnLamp = [&](const wchar_t* name, float side) {
+        Mesh* lamp = car->carRoot->findMesh(name, true);
+        EXPECT_NE(lamp, nullptr) << "no lamp";
+        if (!lamp) return gpu::test::Pixel{};
+        const BoxExtents box = Node::computeBoundingBox(lamp);
+        const vec3f centre((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2, (box.minZ + box.maxZ) / 2);
+        const float blue[4] = {0, 0, 1, 1};
+        graphics->beginFrame();
+        graphics->bindBackBuffer();
+        graphics->clearColor(blue);
+        graphics->clearDepth(1);
+        graphics->setProjection(perspectiveRH(0.05f, 1, 0.1f, 10));
+        graphics->setView(lookAtRH(centre + vec3f(0, 0, side), centre, {0, 1, 0}));
+        graphics->setWorld(lamp->parent->worldMatrix);
+        MaterialFilter filter;
+        RenderContext context{&filter, nullptr, graphics, nullptr};
+        lamp->render(context);
+        return backBufferPixel(32, 32);
+    };
+    const auto level = [](float c) { return int(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+
+    for (const bool lightsOn : {false, true}) {
+        for (const bool brakeOn : {false, true}) {
+            SCOPED_TRACE(std::string(lightsOn ? "lights" : "no lights") + (brakeOn ? ", brake" : ""));
+            car->lightsOn = lightsOn;
+            car->brakeOn = brakeOn;
+            car->render(0.016f);
+            for (const auto& [name, side, variables] :
+                 {std::tuple{L"LIGHT_HEAD", 1.0f, &car->lights->lightVariables},
+                  std::tuple{L"LIGHT_BRAKE", -1.0f, &car->lights->brakeVariables}}) {
+                ASSERT_FALSE(variables->empty());
+                const vec3f glow = variables->front()->valueFloat3;
+                const gpu::test::Pixel p = drawnLamp(name, side);
+                EXPECT_NEAR(p.r, level(glow.x), 2) << name;
+                EXPECT_NEAR(p.g, level(glow.y), 2) << name;
+                EXPECT_NEAR(p.b, level(glow.z), 2) << name;
+            }
+        }
+    }
 }
 
 }  // namespace
