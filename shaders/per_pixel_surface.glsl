@@ -1,5 +1,5 @@
-// The lit surface of the per-pixel mesh shaders: diffuse texture and colour, ambient, emissive and
-// a specular highlight, lit by the sun and ambient of cbLighting, the sun shadowed by the cascades.
+// The lit surface of the per-pixel mesh shaders: diffuse texture and colour, ambient, emission
+// coloured by the texture and a specular highlight, lit by the sun and ambient of cbLighting, the sun shadowed by the cascades.
 #include "common.glsl"
 
 layout(std140, binding = 4) uniform cbMaterial {
@@ -60,7 +60,8 @@ float sunVisibility(vec3 worldPos) {
 
 Surface shadeSurface() {
     Surface s;
-    s.albedo = texture(txDiffuse, vUv) * tzDiffuse;
+    vec4 texel = texture(txDiffuse, vUv);
+    s.albedo = texel * tzDiffuse;
     s.n = normalize(vNormal);
     s.toEye = normalize(cameraPosition - vWorldPos);
     vec3 toLight = -normalize(lightDirection.xyz);
@@ -69,7 +70,8 @@ Surface shadeSurface() {
     float highlight = diffuse > 0.0 ? pow(max(dot(s.n, halfway), 0.0), max(tzSpecularEXP, 1.0)) * tzSpecular : 0.0;
     // Shadow takes only the sun; ambient and emissive stay.
     vec3 sun = sunColor.rgb * (diffuse > 0.0 ? sunVisibility(vWorldPos) : 0.0);
-    s.lit = s.albedo.rgb * (ambientColor * tzAmbient.rgb + sun * diffuse) + tzEmissive;
+    // Emission shows the texture's colour, so a surface can glow with a picture (a mirror's image).
+    s.lit = s.albedo.rgb * (ambientColor * tzAmbient.rgb + sun * diffuse) + tzEmissive * texel.rgb;
     s.specular = sun * highlight;
     return s;
 }

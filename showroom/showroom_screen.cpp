@@ -185,7 +185,8 @@ void ShowroomScreen::drawVirtualMirror(const OnNodeRenderEvent& event) {
     const float W = static_cast<float>(graphics->settings.width);
     const float H = static_cast<float>(graphics->settings.height);
 
-    graphics->setDepthMode(0);
+    // No depth test: the frame, drawn first at the same depth, and the scene would hide the picture.
+    graphics->setDepthMode(2);
     graphics->set2D();
     graphics->setBlendMode(0);
     graphics->setRasterizerMode(2);
@@ -213,4 +214,5 @@ void ShowroomScreen::drawVirtualMirror(const OnNodeRenderEvent& event) {
     renderer->vertex3f(x + w, y, 0);
     renderer->end();
     graphics->setTexture(0, TextureRef{});
+    graphics->setDepthMode(0);
 }

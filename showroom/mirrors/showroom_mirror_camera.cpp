@@ -2,16 +2,16 @@
 
 #include "render/camera/camera_mesh_filter.h"
 #include "render/graphics_manager.h"
+#include "render/scene/material_filter.h"
 #include "render/scene/node.h"
 #include "render/sky_box.h"
-#include "showroom/mirrors/mirror_material_filter.h"
 
 ShowroomMirrorCamera::ShowroomMirrorCamera(const std::wstring& name, GraphicsManager* graphics)
     : Camera(name, graphics) {}
 
 void ShowroomMirrorCamera::render(Node* root, float) {
     CameraMeshFilter meshFilter(this, 0, static_cast<int32_t>(maxLayer));
-    MirrorMaterialFilter materialFilter;
+    MaterialFilter materialFilter;
     RenderContext context{&materialFilter, &meshFilter, graphics, this};
     apply();
     clear();
@@ -24,6 +24,4 @@ void ShowroomMirrorCamera::render(Node* root, float) {
     }
     if (root) root->render(context);
     graphics->setDepthMode(0);
-    // Back to the state the other cameras' materials expect.
-    graphics->setRasterizerMode(0);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // "MIRROR_CAMERA": draws the scene for the car's rear-view mirrors in one plain pass (no shadow
-// maps, cube map or post-processing). It draws a mirror image, so it culls the faces the main
-// camera culls on the other side.
+// maps, cube map or post-processing). The picture is the plain view backwards; whoever shows it
+// flips it left to right (the mirror glasses' texture coordinates, the on-screen mirror's quad).
 #include "render/camera/camera.h"
 
 class ShowroomMirrorCamera : public Camera {

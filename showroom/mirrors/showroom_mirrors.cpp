@@ -49,24 +49,28 @@ bool ShowroomMirrors::init(SkyBox* skyBox) {
     camera->maxLayer = 0;
     camera->fov = 30;
     camera->farPlane = 400;
-    // The camera looks backwards; a mirror shows that view flipped left to right.
-    camera->mirrored = true;
     return true;
 }
 
 void ShowroomMirrors::convertMirrorMeshes() {
-    INIReader mirrors(L"content/cars/" + car->getCarName() + L"/data/mirrors.ini");
-    if (!mirrors.ready || !car->carRoot) return;
+    if (car->carRoot)
+        convertMeshes(L"content/cars/" + car->getCarName(), car->carRoot, *target, graphicsOf(car), mirrorTextures);
+}
+
+void ShowroomMirrors::convertMeshes(const std::wstring& carFolder, Node* carRoot, const RenderTarget& target,
+                                    GraphicsManager* graphics, std::vector<TextureRef>& textures) {
+    INIReader mirrors(carFolder + L"/data/mirrors.ini");
+    if (!mirrors.ready || !carRoot) return;
     for (int k = 0;; ++k) {
         const std::wstring section = L"MIRROR_" + std::to_wstring(k);
         if (!mirrors.hasSection(section)) break;
-        Mesh* mesh = car->carRoot->findMesh(mirrors.getString(section, L"NAME"), true);
+        Mesh* mesh = carRoot->findMesh(mirrors.getString(section, L"NAME"), true);
         if (!mesh || !mesh->material) continue;
-        mesh->material = std::make_shared<Material>(L"MIRROR_IN", graphicsOf(car));
-        mirrorTextures.push_back(TextureRef::fromRenderTarget(*target));
+        mesh->material = std::make_shared<Material>(L"MIRROR_IN", graphics);
+        textures.push_back(TextureRef::fromRenderTarget(target));
         Material& material = *mesh->material;
         material.setShader(L"tzPerPixel");
-        material.setTexture(L"txDiffuse", mirrorTextures.back());
+        material.setTexture(L"txDiffuse", textures.back());
         material.setVar(L"tzDiffuse", 0.0f);
         material.setVar(L"tzAmbient", 0.0f);
         material.setVar(L"tzEmissive", vec3f(1, 1, 1));

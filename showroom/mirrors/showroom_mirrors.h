@@ -1,8 +1,10 @@
 #pragma once
 // The car's rear-view mirrors: the meshes named in the car's "data/mirrors.ini" get a material
 // that shows one shared render target, into which the mirror camera draws the scene every frame
-// from the car's [GRAPHICS] MIRROR_POSITION, looking backwards, as a mirror image.
+// from the car's [GRAPHICS] MIRROR_POSITION, looking backwards. The target holds the plain rear
+// view; the glasses' texture coordinates run right to left, so they show it as a mirror would.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/vectors.h"
@@ -11,6 +13,7 @@
 #include "showroom/mirrors/showroom_mirror_camera.h"
 
 class CarModel;
+class GraphicsManager;
 class Node;
 class SkyBox;
 
@@ -40,6 +43,13 @@ public:
     std::unique_ptr<ShowroomMirrorCamera> camera;
     vec3f position{0, 0, 0};   // the camera's world position
     Node* sceneRoot = nullptr;  // not owned
+
+    // Gives every mesh of carRoot named in carFolder's "data/mirrors.ini" a new "MIRROR_IN"
+    // material that shows target, appending one texture reference per converted mesh to textures
+    // (the caller frees them with the target, after the meshes). The preview of the sample content
+    // shares it.
+    static void convertMeshes(const std::wstring& carFolder, Node* carRoot, const RenderTarget& target,
+                              GraphicsManager* graphics, std::vector<TextureRef>& textures);
 
 private:
     void convertMirrorMeshes();

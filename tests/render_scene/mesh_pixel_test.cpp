@@ -43,6 +43,21 @@ dw5::Material material(const std::string& shader) {
     return m;
 }
 
+// The two-colour texture on one quad in the middle of the view, drawn with the given material.
+dw5::Model texturedQuad(const dw5::Material& look) {
+    dw5::Model model;
+    model.textures.push_back({1, "two.bmp", twoColourImage()});
+    model.materials.push_back(look);
+    model.root.name = "root";
+    dw5::Node quad;
+    quad.nodeClass = dw5::NodeClass::Mesh;
+    quad.name = "quad";
+    for (const Corner& c : kQuad) quad.vertices.push_back(vertex(c, 0));
+    quad.indices = kQuadIndices;
+    model.root.children.push_back(quad);
+    return model;
+}
+
 class MeshPixels : public scenetest::SceneTest {
 protected:
     std::unique_ptr<Node> loadAndCompile(const dw5::Model& model) { return loadCompiled("model.dw5", model); }
@@ -64,17 +79,7 @@ protected:
 };
 
 TEST_F(MeshPixels, TexturedLitSurfaceWhereTheGeometryIs) {
-    dw5::Model model;
-    model.textures.push_back({1, "two.bmp", twoColourImage()});
-    model.materials.push_back(material("tzPerPixel"));
-    model.root.name = "root";
-    dw5::Node quad;
-    quad.nodeClass = dw5::NodeClass::Mesh;
-    quad.name = "quad";
-    for (const Corner& c : kQuad) quad.vertices.push_back(vertex(c, 0));
-    quad.indices = kQuadIndices;
-    model.root.children.push_back(quad);
-    std::unique_ptr<Node> root = loadAndCompile(model);
+    std::unique_ptr<Node> root = loadAndCompile(texturedQuad(material("tzPerPixel")));
     ASSERT_NE(root->findMesh(L"quad", false)->indexBuffer, nullptr);
 
     draw(root.get());
@@ -90,6 +95,37 @@ TEST_F(MeshPixels, TexturedLitSurfaceWhereTheGeometryIs) {
     EXPECT_GT(right.g, 60);
     EXPECT_LT(right.r, right.g / 2);
     EXPECT_LT(left.b, 10);
+}
+
+TEST_F(MeshPixels, EmissionTakesTheTextureColour) {
+    // No diffuse or ambient share: the pixel is the emissive colour times the texel alone.
+    const struct {
+        vec3f emissive;
+        uint8_t leftRed, rightGreen;
+    } cases[] = {
+        {{1, 1, 1}, 255, 255},
+        {{0.5f, 1, 1}, 128, 255},
+        {{1, 0.25f, 1}, 255, 64},
+        {{0, 0, 0}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.emissive.x << ", " << c.emissive.y << ", " << c.emissive.z);
+        dw5::Material glow = scenetest::perPixelMaterial("glow", "two.bmp");
+        dw5::MaterialProperty emissive;
+        emissive.name = "tzEmissive";
+        emissive.valueFloat3 = c.emissive;
+        glow.properties.push_back(emissive);
+        std::unique_ptr<Node> root = loadAndCompile(texturedQuad(glow));
+
+        draw(root.get());
+        const gpu::test::Pixel left = backBufferPixel(24, 32);
+        const gpu::test::Pixel right = backBufferPixel(40, 32);
+        EXPECT_NEAR(left.r, c.leftRed, 1);
+        EXPECT_EQ(left.g, 0);
+        EXPECT_EQ(right.r, 0);
+        EXPECT_NEAR(right.g, c.rightGreen, 1);
+        EXPECT_EQ(left.b, 0);
+    }
 }
 
 TEST_F(MeshPixels, SkinnedMeshFollowsItsBone) {

@@ -5,6 +5,7 @@
 #include "render/graphics_manager.h"
 #include "render/scene/material_filter.h"
 #include "tools/dw5/write_dw5.h"
+#include "tools/image/image_fixtures.h"
 #include "tools/make-sample/sample/sample_writer.h"
 
 namespace cartest {
@@ -38,7 +39,11 @@ dw5::Node squareMesh(const std::string& name, int32_t material, float x, float y
     return node;
 }
 
-dw5::Material glowMaterial(const std::string& name, const vec3f& emissive) {
+void addGlowMaterial(dw5::Model& model, const std::string& name, const vec3f& emissive) {
+    const std::string white = "glow_white.png";
+    bool hasWhite = false;
+    for (const dw5::Texture& texture : model.textures) hasWhite = hasWhite || texture.name == white;
+    if (!hasWhite) model.textures.push_back({1, white, imagetools::pngBytes(1, 1, imagetools::solid(1, 1, {255, 255, 255, 255}))});
     dw5::Material m;
     m.name = name;
     m.shaderName = "tzPerPixel";
@@ -46,7 +51,8 @@ dw5::Material glowMaterial(const std::string& name, const vec3f& emissive) {
     glow.name = "tzEmissive";
     glow.valueFloat3 = emissive;
     m.properties.push_back(glow);
-    return m;
+    m.mappings.push_back({"txDiffuse", 0, white});
+    model.materials.push_back(std::move(m));
 }
 
 void CarTest::TearDown() {

@@ -20,8 +20,9 @@ dw5::Node groupNode(const std::string& name, std::vector<dw5::Node> children = {
 dw5::Node pointNode(const std::string& name, const vec3f& translation);
 // A square of side `size` in the z = 0.5 plane centred on (x, y), drawn from both sides.
 dw5::Node squareMesh(const std::string& name, int32_t material, float x, float y, float size);
-// "tzPerPixel" without a texture, so a drawn pixel shows the emissive colour alone.
-dw5::Material glowMaterial(const std::string& name, const vec3f& emissive);
+// Appends a "tzPerPixel" material with no diffuse colour and a white texture (added to the model
+// once), so a drawn pixel shows the emissive colour alone.
+void addGlowMaterial(dw5::Model& model, const std::string& name, const vec3f& emissive);
 
 class CarTest : public gametest::GameTest {
 protected:

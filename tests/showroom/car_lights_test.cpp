@@ -2,7 +2,13 @@
 // light state writes, seen in the drawn pixels and in the copies' values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "render/graphics_manager.h"
 #include "render/scene/material.h"
+#include "render/scene/material_filter.h"
 #include "render/scene/mesh.h"
 #include "showroom/car/car_lights.h"
 #include "tests/render_scene/scene_fixture.h"
@@ -10,7 +16,7 @@
 
 namespace {
 
-using cartest::glowMaterial;
+using cartest::addGlowMaterial;
 using cartest::groupNode;
 using cartest::squareMesh;
 using gametest::captured;
@@ -22,7 +28,7 @@ const vec3f kRed(1, 0, 0), kGreen(0, 1, 0), kWhite(1, 1, 1), kBlack(0, 0, 0);
 // HEAD top left, BRAKE top right, SIDE bottom left, OTHER bottom right.
 dw5::Model lampModel() {
     dw5::Model model;
-    model.materials.push_back(glowMaterial("lamp", kRed));
+    addGlowMaterial(model, "lamp", kRed);
     model.root = groupNode("ROOT", {squareMesh("HEAD", 0, -0.5f, 0.5f, 0.6f), squareMesh("BRAKE", 0, 0.5f, 0.5f, 0.6f),
                                     squareMesh("SIDE", 0, -0.5f, -0.5f, 0.6f), squareMesh("OTHER", 0, 0.5f, -0.5f, 0.6f)});
     return model;
@@ -114,7 +120,7 @@ TEST_F(CarLightsTest, OffColoursDependOnTheFileVersion) {
 
 TEST_F(CarLightsTest, EveryMeshOfARepeatedNameGetsItsOwnCopy) {
     dw5::Model model;
-    model.materials.push_back(glowMaterial("lamp", kRed));
+    addGlowMaterial(model, "lamp", kRed);
     model.root = groupNode("ROOT", {squareMesh("HEAD", 0, -0.5f, 0.5f, 0.6f), groupNode("RIGHT", {squareMesh("HEAD", 0, 0.5f, 0.5f, 0.6f)}),
                                     groupNode("HEAD")});  // not a mesh: passed over
     loadLampCar("twins", model, "[LIGHT_0]\nNAME=HEAD\nCOLOR=0,1,0\n[LIGHT_1]\nNAME=NOWHERE\nCOLOR=1,1,1\n");
@@ -128,7 +134,7 @@ TEST_F(CarLightsTest, EveryMeshOfARepeatedNameGetsItsOwnCopy) {
 
 TEST_F(CarLightsTest, MeshInBothListsShowsTheLaterCopy) {
     dw5::Model model;
-    model.materials.push_back(glowMaterial("lamp", kRed));
+    addGlowMaterial(model, "lamp", kRed);
     model.root = groupNode("ROOT", {squareMesh("BOTH", 0, -0.5f, 0.5f, 0.6f)});
     loadLampCar("both", model, "[BRAKE_0]\nNAME=BOTH\nCOLOR=1,1,1\n[LIGHT_0]\nNAME=BOTH\nCOLOR=0,1,0\n");
     ASSERT_EQ(car->lights->brakeVariables.size(), 1u);
@@ -166,6 +172,63 @@ TEST_F(CarLightsTest, NoLightsFileGivesNoLights) {
     EXPECT_TRUE(car->lights->brakeVariables.empty());
     car->lightsOn = car->brakeOn = true;
     EXPECT_EQ(drawnLamps().head, kRed);
+}
+
+// The sample car's head and brake lamps glow in exactly the colour their variables hold, as an
+// untextured glow would: their texture is white. Sun and ambient are off, so the lamp's pixel is
+// its emission alone (clamped to the back buffer's range).
+TEST_F(CarLightsTest, SampleLampsGlowInTheirLightColours) {
+    useSampleCar();
+    start();
+    captured([&] { loadCar(); });
+    ASSERT_TRUE(car->lights);
+    GraphicsManager* graphics = game->graphics;
+    LightingParams& l = graphics->lighting;
+    l.sunLow = l.sunHigh = l.ambientLow = l.ambientHigh = kBlack;
+    graphics->updateLighting();
+    Node::updateWorldMatrices(car->carRoot);
+
+    // Draws the lamp mesh alone, seen along z from `side` (+1 in front, -1 behind), and returns
+    // the pixel at the middle of the view.
+    const auto drawnLamp = [&](const wchar_t* name, float side) {
+        Mesh* lamp = car->carRoot->findMesh(name, true);
+        EXPECT_NE(lamp, nullptr) << "no lamp";
+        if (!lamp) return gpu::test::Pixel{};
+        const BoxExtents box = Node::computeBoundingBox(lamp);
+        const vec3f centre((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2, (box.minZ + box.maxZ) / 2);
+        const float blue[4] = {0, 0, 1, 1};
+        graphics->beginFrame();
+        graphics->bindBackBuffer();
+        graphics->clearColor(blue);
+        graphics->clearDepth(1);
+        graphics->setProjection(perspectiveRH(0.05f, 1, 0.1f, 10));
+        graphics->setView(lookAtRH(centre + vec3f(0, 0, side), centre, {0, 1, 0}));
+        graphics->setWorld(lamp->parent->worldMatrix);
+        MaterialFilter filter;
+        RenderContext context{&filter, nullptr, graphics, nullptr};
+        lamp->render(context);
+        return backBufferPixel(32, 32);
+    };
+    const auto level = [](float c) { return int(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+
+    for (const bool lightsOn : {false, true}) {
+        for (const bool brakeOn : {false, true}) {
+            SCOPED_TRACE(std::string(lightsOn ? "lights" : "no lights") + (brakeOn ? ", brake" : ""));
+            car->lightsOn = lightsOn;
+            car->brakeOn = brakeOn;
+            car->render(0.016f);
+            for (const auto& [name, side, variables] :
+                 {std::tuple{L"LIGHT_HEAD", 1.0f, &car->lights->lightVariables},
+                  std::tuple{L"LIGHT_BRAKE", -1.0f, &car->lights->brakeVariables}}) {
+                ASSERT_FALSE(variables->empty());
+                const vec3f glow = variables->front()->valueFloat3;
+                const gpu::test::Pixel p = drawnLamp(name, side);
+                EXPECT_NEAR(p.r, level(glow.x), 2) << name;
+                EXPECT_NEAR(p.g, level(glow.y), 2) << name;
+                EXPECT_NEAR(p.b, level(glow.z), 2) << name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 
 namespace {
 
-using cartest::glowMaterial;
+using cartest::addGlowMaterial;
 using cartest::groupNode;
 using cartest::pointNode;
 using cartest::squareMesh;
@@ -33,8 +33,8 @@ const vec3f kRed{1, 0, 0};
 // the whole mirror image if the car were drawn in it.
 dw5::Model mirrorCarModel() {
     dw5::Model model;
-    model.materials.push_back(glowMaterial("glass", {0.2f, 0.2f, 0.2f}));
-    model.materials.push_back(glowMaterial("body", kGreen));
+    addGlowMaterial(model, "glass", {0.2f, 0.2f, 0.2f});
+    addGlowMaterial(model, "body", kGreen);
     dw5::Node body = pointNode("BODY_POS", {0, 0, -1.5f});
     body.children.push_back(squareMesh("BODY", 1, 0, 0, 2));
     model.root = groupNode("ROOT", {body, squareMesh("MIRROR_L", 0, -0.5f, 0.5f, 0.4f),
@@ -207,11 +207,11 @@ TEST_F(RearViewMirrorsTest, MirrorMeshSamplesTheMirrorTarget) {
     EXPECT_FLOAT_EQ(material.getVar(L"tzDiffuse")->valueFloat, 0);
 }
 
-TEST_F(RearViewMirrorsTest, MirrorImageShowsTheSceneBehindTheCarFlipped) {
+TEST_F(RearViewMirrorsTest, MirrorTargetHoldsThePlainViewBackwards) {
     buildMirrors(kBothMirrors, "[MIRROR]\nSIZE=64\n");
     // A red sign behind the car on its left (+x; the car faces +z), and one in front.
     dw5::Model environment;
-    environment.materials.push_back(glowMaterial("sign", kRed));
+    addGlowMaterial(environment, "sign", kRed);
     dw5::Node behind = pointNode("BEHIND", {0.6f, 0, -5.5f});
     behind.children.push_back(squareMesh("SIGN", 0, 0, 0, 0.4f));
     dw5::Node ahead = pointNode("AHEAD", {-0.6f, 0, 4.5f});
@@ -231,14 +231,14 @@ TEST_F(RearViewMirrorsTest, MirrorImageShowsTheSceneBehindTheCarFlipped) {
 
     game->graphics->beginFrame();
     mirrors->render();
-    // 64 x 16: the sign sits at 0.45 of the half width off centre, seen from behind, so a plain
-    // rear view would put it right of centre; the mirror image puts it on the left.
+    // 64 x 16: the sign sits at 0.45 of the half width off centre. Looking backwards, the car's
+    // left is on the right of the picture; the target is not flipped (the glasses do that).
     const vec4f left = targetTexel(*mirrors->target, 18, 8);
     const vec4f right = targetTexel(*mirrors->target, 46, 8);
     const vec4f centre = targetTexel(*mirrors->target, 32, 8);
-    EXPECT_GT(left.x, 0.8f);
-    EXPECT_LT(left.y, 0.2f);
-    EXPECT_LT(right.x, 0.2f);
+    EXPECT_GT(right.x, 0.8f);
+    EXPECT_LT(right.y, 0.2f);
+    EXPECT_LT(left.x, 0.2f);
     // The car's own body, just behind the camera, is hidden; the background is the clear colour.
     EXPECT_LT(centre.y, 0.2f);
     EXPECT_LT(centre.x, 0.2f);

@@ -9,14 +9,19 @@
 #include "gui/gui.h"
 #include "gui/taskbar.h"
 #include "render/camera/camera_forward.h"
+#include "render/scene/dw5_io.h"
+#include "render/scene/mesh.h"
 #include "render/scene/node.h"
 #include "render/scene/node_event.h"
 #include "showroom/camera/camera_track_sr.h"
 #include "showroom/camera/show_room_camera_manager.h"
 #include "showroom/car/car_model.h"
 #include "showroom/control_bar/showroom_gui.h"
+#include "showroom/mirrors/showroom_mirrors.h"
 #include "showroom/showroom_screen.h"
+#include "tests/render_scene/scene_fixture.h"
 #include "tests/showroom/car_fixture.h"
+#include "tools/dw5/write_dw5.h"
 
 namespace {
 
@@ -172,6 +177,80 @@ TEST_F(ShowroomScreenTest, KeypadKeysNudgeTheFieldOfView) {
     screen->onKeyEvent({'A'});
     EXPECT_FLOAT_EQ(camera->fov, fov - 0.2f);
     EXPECT_FALSE(screen->exitRequested);
+}
+
+// A point of the world on the back buffer, in pixels (row 0 at the top).
+vec2f onScreen(Camera& camera, const vec3f& world, int width, int height) {
+    const mat44f viewProjection = camera.getViewMatrix() * camera.getProjectionMatrix();
+    float clip[4] = {};
+    for (int c = 0; c < 4; ++c)
+        clip[c] = world.x * viewProjection(0, c) + world.y * viewProjection(1, c) + world.z * viewProjection(2, c) +
+                  viewProjection(3, c);
+    return {(clip[0] / clip[3] * 0.5f + 0.5f) * float(width), (0.5f - clip[1] / clip[3] * 0.5f) * float(height)};
+}
+
+bool isGreen(const gpu::test::Pixel& p) { return p.g > p.r + 40 && p.g > p.b + 40; }
+
+// The sample car's left mirror glass and the on-screen mirror, with a green sign (part of the
+// environment, which the mirrors show) standing behind the car on one side. A mirror shows the side it is on: seen from in front of the glass (looking
+// forwards, so the car's left, +x, is on the left of the screen), a sign behind the car on its
+// left shows at the glass's left end, and on the left of the on-screen mirror.
+TEST_F(ShowroomScreenTest, MirrorsShowTheSceneBehindTheCarAsAMirrorDoes) {
+    settings.width = 320;
+    settings.height = 180;
+    write("cfg/video.ini", "[MIRROR]\nSIZE=512\n");
+    build(false);
+    ASSERT_TRUE(screen->mirrors->enabled);
+    dw5::Model signModel;
+    cartest::addGlowMaterial(signModel, "sign", {0, 1, 0});
+    signModel.root = cartest::groupNode("SIGN_POS", {cartest::squareMesh("SIGN", 0, 0, 0, 2)});
+    const fs::path signFile = folder.path() / "sign.dw5";
+    ASSERT_TRUE(dw5::writeDW5File(signFile, signModel, 6));
+    Node* sign = nullptr;
+    gametest::captured([&] {
+        DW5IO reader(game->graphics);
+        sign = reader.load(signFile.wstring());
+        game->graphics->compile(sign);
+    });
+    ASSERT_NE(sign, nullptr);
+    screen->blurredNode->addChild(sign);
+    screen->virtualMirror->setActive(true);
+    screen->cameraManager->links.drawAppLogo = nullptr;  // the logo would cover the bottom right
+
+    Node::updateWorldMatrices(screen->rootNode);
+    Mesh* glass = screen->car->carRoot->findMesh(L"MIRROR_L", true);
+    ASSERT_NE(glass, nullptr);
+    BoxExtents box = Node::computeBoundingBox(glass);
+    const vec3f centre((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2, (box.minZ + box.maxZ) / 2);
+    const vec3f quarter((box.maxX - box.minX) / 4, 0, 0);
+    CameraForward* camera = screen->cameraManager->mainCamera;
+    camera->matrix = createLookAt(centre + vec3f(0.1f, 0.03f, -0.5f), centre);
+    camera->fov = 20;
+    const vec2f glassLeft = onScreen(*camera, centre + quarter, settings.width, settings.height);
+    const vec2f glassRight = onScreen(*camera, centre - quarter, settings.width, settings.height);
+    const vec2f glassMiddle = onScreen(*camera, centre, settings.width, settings.height);
+    ASSERT_LT(glassLeft.x + 10, glassRight.x);
+    // The overlay: 4 h x h at the top, centred.
+    const float h = float(settings.height) * 128 / 1080;
+    const int overlayY = int(0.05f * float(settings.height) + h / 2);
+    const int overlayLeft = int(float(settings.width) / 2 - h), overlayRight = int(float(settings.width) / 2 + h);
+
+    for (const bool onTheLeft : {true, false}) {
+        SCOPED_TRACE(onTheLeft ? "sign on the left" : "sign on the right");
+        sign->matrix.setTranslation({onTheLeft ? 1.6f : -1.6f, 0.8f, -6.5f});
+        game->graphics->beginFrame();
+        screen->cameraManager->render(0.016f);
+        const gpu::test::Pixel left = scenetest::backBufferPixel(int(glassLeft.x), int(glassLeft.y));
+        const gpu::test::Pixel right = scenetest::backBufferPixel(int(glassRight.x), int(glassRight.y));
+        EXPECT_EQ(isGreen(left), onTheLeft);
+        EXPECT_EQ(isGreen(right), !onTheLeft);
+        EXPECT_EQ(isGreen(scenetest::backBufferPixel(overlayLeft, overlayY)), onTheLeft);
+        EXPECT_EQ(isGreen(scenetest::backBufferPixel(overlayRight, overlayY)), !onTheLeft);
+        // Straight behind the mirror camera stands the car itself, hidden from its own mirrors:
+        // the glass shows the sky there.
+        const gpu::test::Pixel middle = scenetest::backBufferPixel(int(glassMiddle.x), int(glassMiddle.y));
+        EXPECT_GT(middle.b, middle.r + 20);
+    }
 }
 
 TEST(PreviewPath, OnlySingleFolderNamesMakeAPath) {

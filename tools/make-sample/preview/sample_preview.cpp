@@ -3,14 +3,20 @@
 #include <memory>
 
 #include "core/graphics_settings.h"
+#include "core/ini_reader.h"
 #include "core/vectors.h"
 #include "platform/image/image.h"
 #include "platform/window/native_window.h"
 #include "render/camera/camera_shadow_mapped.h"
 #include "render/device/vrx_screenshot.h"
+#include "render/device/vrx_texture.h"
 #include "render/graphics_manager.h"
+#include "render/render_target.h"
 #include "render/scene/dw5_io.h"
 #include "render/scene/node.h"
+#include "render/texture_ref.h"
+#include "showroom/mirrors/showroom_mirror_camera.h"
+#include "showroom/mirrors/showroom_mirrors.h"
 #include "tools/make-sample/sample/car_model.h"
 #include "tools/make-sample/sample/showroom_studio.h"
 
@@ -73,12 +79,16 @@ public:
         const fs::path showroom = fs::path("content/showroom") / studio::kShowroomName;
         const fs::path car = fs::path("content/cars") / car::kCarName;
         load(showroom / (studio::kShowroomName + ".dw5"));
-        load(car / car::levelsOfDetail().front().file);
+        carTree = load(car / car::levelsOfDetail().front().file);
         hideMarkers();
         graphics->compile(root.get());
+        if (carTree) prepareMirrors(car);
     }
     ~PreviewScene() {
         root.reset();
+        for (TextureRef& texture : mirrorTextures) vrxFreeTexture(texture.texture);
+        mirrorCamera.reset();
+        mirrorTarget.reset();
         graphics.reset();
         wnd::destroyWindow(window);
     }
@@ -94,17 +104,45 @@ public:
         camera.matrix = lookFrom(view.eye, view.target);
         graphics->beginFrame();
         Node::updateWorldMatrices(root.get());
+        drawMirrors();
         camera.render(root.get(), 0);
         return vrxReadBackBuffer(picture);
     }
 
 private:
-    void load(const fs::path& path) {
+    Node* load(const fs::path& path) {
         DW5IO reader(graphics.get());
         Node* tree = reader.load(path.wstring());
-        if (!tree) return;
+        if (!tree) return nullptr;
         loaded += tree->children.empty() ? 0 : 1;
         root->addChild(tree);
+        return tree;
+    }
+
+    // The rear-view mirrors as the viewer draws them: the mirror camera's picture, taken from the
+    // car's mirror position without the car, shown by the glasses that the mirror list names.
+    void prepareMirrors(const fs::path& carFolder) {
+        mirrorTarget = std::make_unique<RenderTarget>(graphics.get(), RenderTarget::kRgba16F, 512, 128, true, true, 1);
+        mirrorCamera = std::make_unique<ShowroomMirrorCamera>(L"MIRROR_CAMERA", graphics.get());
+        mirrorCamera->target = mirrorTarget.get();
+        mirrorCamera->maxLayer = 0;
+        mirrorCamera->fov = 30;
+        mirrorCamera->farPlane = 400;
+        mirrorCamera->clearColor = vec4f(0.55f, 0.57f, 0.6f, 1);
+        mirrorPosition = INIReader((carFolder / "data/car.ini").wstring()).getVec3f(L"GRAPHICS", L"MIRROR_POSITION");
+        ShowroomMirrors::convertMeshes(carFolder.wstring(), carTree, *mirrorTarget, graphics.get(), mirrorTextures);
+    }
+
+    void drawMirrors() {
+        if (mirrorTextures.empty()) return;
+        graphics->setRenderTarget(mirrorTarget.get());
+        graphics->setViewport(0, 0, mirrorTarget->width, mirrorTarget->height);
+        mirrorCamera->matrix = carTree->matrix;
+        mirrorCamera->matrix.setTranslation(mirrorPosition);
+        carTree->setActive(false);
+        mirrorCamera->render(root.get(), 0);
+        carTree->setActive(true);
+        graphics->setRenderTarget(nullptr);
     }
 
     // The pit and start markers only tell the viewer where the car stands; it never shows them.
@@ -117,7 +155,12 @@ private:
     WindowHandle window = nullptr;
     std::unique_ptr<GraphicsManager> graphics;
     std::unique_ptr<Node> root;
+    Node* carTree = nullptr;  // owned by root
     int loaded = 0;
+    std::unique_ptr<RenderTarget> mirrorTarget;
+    std::unique_ptr<ShowroomMirrorCamera> mirrorCamera;
+    std::vector<TextureRef> mirrorTextures;  // borrow the target's view; freed after the meshes
+    vec3f mirrorPosition;
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ dw5::Node buildDoor(bool left, BodyMeshes& body, const ModelBuilder& model, cons
     door.children.push_back(meshNode("MIRROR_" + side + "_HOUSING", atHinge(housing, translation(mirror)), model,
                                      model.material("paint")));
     door.children.push_back(meshNode("MIRROR_" + side,
-                                     atHinge(plate(0.085f, 0.045f, 0.35f, {d.steps(24), 2}),
+                                     atHinge(mirrorGlass(0.085f, 0.045f, 0.35f, {d.steps(24), 2}),
                                              rotation({0, 1, 0}, kPi) * translation(mirror - vec3f(0, 0, 0.052f))),
                                      model, model.material("mirror_glass")));
     return door;

@@ -117,7 +117,7 @@ dw5::Node buildInterior(const ModelBuilder& model, const Detail& detail) {
     housing.append(roundedBox({0.12f, 0.035f, 0.02f}, 0.4f, {16, 8}), translation(mirror + vec3f(0, 0, 0.012f)));
     interior.children.push_back(meshNode("MIRROR_C_HOUSING", std::move(housing), model, model.material("interior_dark")));
     MeshBuilder glass;
-    glass.append(plate(0.11f, 0.028f, 0.3f, {24, 2}), rotation({0, 1, 0}, kPi) * translation(mirror - vec3f(0, 0, 0.01f)));
+    glass.append(mirrorGlass(0.11f, 0.028f, 0.3f, {24, 2}), rotation({0, 1, 0}, kPi) * translation(mirror - vec3f(0, 0, 0.01f)));
     interior.children.push_back(meshNode("MIRROR_C", std::move(glass), model, model.material("mirror_glass")));
     return interior;
 }

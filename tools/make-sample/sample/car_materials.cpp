@@ -28,9 +28,10 @@ void addCarMaterials(ModelBuilder& model) {
         {"suspension", "tzPerPixel", "car_trim.png", 0.6f, 0.4f, 0.3f, 16, {}, false},
         {"glass", "tzGlass", "car_glass.png", 0.3f, 0.3f, 1.0f, 200, {}, true},
         {"lamp_lens", "tzGlass", "car_glass.png", 0.2f, 0.2f, 1.0f, 200, {}, true},
-        {"lamp_white", "tzPerPixel", "car_lights.png", 0.8f, 0.5f, 0.8f, 60, {0.02f, 0.02f, 0.02f}, false},
-        {"lamp_red", "tzPerPixel", "car_lights.png", 0.5f, 0.3f, 0.8f, 60, {0.05f, 0.0f, 0.0f}, false},
-        {"lamp_amber", "tzPerPixel", "car_lights.png", 0.6f, 0.4f, 0.8f, 60, {0.04f, 0.02f, 0.0f}, false},
+        // The lamps' texture is white, so that the emissive colour glows unchanged.
+        {"lamp_white", "tzPerPixel", "car_lights.png", 0.72f, 0.5f, 0.8f, 60, {0.02f, 0.02f, 0.02f}, false},
+        {"lamp_red", "tzPerPixel", "car_lights.png", 0.45f, 0.3f, 0.8f, 60, {0.05f, 0.0f, 0.0f}, false},
+        {"lamp_amber", "tzPerPixel", "car_lights.png", 0.54f, 0.4f, 0.8f, 60, {0.04f, 0.02f, 0.0f}, false},
         {"mirror_glass", "tzPerPixel", kRimTexture, 0.2f, 0.2f, 1.0f, 200, {}, false},
         {"interior", "tzPerPixel", "car_interior.png", 0.8f, 0.6f, 0.15f, 10, {}, false},
         {"interior_dark", "tzPerPixel", "car_trim.png", 0.7f, 0.5f, 0.25f, 14, {}, false},

@@ -139,6 +139,15 @@ MeshBuilder plate(float halfWidth, float halfHeight, float roundness, Steps step
     return mesh;
 }
 
+MeshBuilder mirrorGlass(float halfWidth, float halfHeight, float roundness, Steps steps) {
+    const MeshBuilder glass = plate(halfWidth, halfHeight, roundness, steps);
+    MeshBuilder mesh;
+    for (const dw5::MeshVertex& v : glass.vertices()) mesh.addVertex(v.position, v.normal, {1 - v.uv.x, v.uv.y});
+    const auto& is = glass.indices();
+    for (size_t t = 0; t + 2 < is.size(); t += 3) mesh.addTriangle(is[t], is[t + 1], is[t + 2]);
+    return mesh;
+}
+
 std::vector<vec2f> roundedProfile(float x0, float x1, float r0, float r1, float corner, int cornerSteps) {
     // Counter-clockwise in (x, r): inner edge, outer-left corner ... as four rounded corners.
     const float c = std::min({corner, (x1 - x0) * 0.5f, (r1 - r0) * 0.5f});

@@ -28,8 +28,11 @@ MeshBuilder rod(float radius, float length, int segments);
 // A torus about the X axis.
 MeshBuilder torus(float majorRadius, float minorRadius, Steps steps);
 // A flat rounded rectangle in the XY plane facing +Z, with UVs mapped across it (u along +X,
-// v down from +Y), as mirror glass and lamp lenses want them.
+// v down from +Y).
 MeshBuilder plate(float halfWidth, float halfHeight, float roundness, Steps steps);
+// A plate whose u runs along -X instead: the glass of a rear-view mirror. The picture it shows is
+// the plain view backwards, so the glass reads it right to left, as a mirror shows the world.
+MeshBuilder mirrorGlass(float halfWidth, float halfHeight, float roundness, Steps steps);
 // A rod from a to b (rounded at neither end).
 MeshBuilder rodBetween(const vec3f& a, const vec3f& b, float radius, int segments);
 

@@ -115,11 +115,9 @@ Png glassTexture() {
     return paint(16, 16, [](int, int, float, float v) { return Rgba{0.08f, 0.1f, 0.12f, 0.3f + 0.25f * v}; });
 }
 
+// Plain white: the lamps glow through their texture, in exactly the colours of the lights file.
 Png lampTexture() {
-    return paint(32, 32, [](int x, int y, float, float) {
-        const bool facet = ((x / 4) + (y / 4)) % 2 == 0;
-        return grey(facet ? 0.95f : 0.85f);
-    });
+    return paint(4, 4, [](int, int, float, float) { return grey(1); });
 }
 
 Png bodyShadowTexture() {

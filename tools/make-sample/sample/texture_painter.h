@@ -18,7 +18,7 @@ Png rimTexture(const vec3f& tint);      // brushed metal
 Png interiorTexture();                  // leather grain
 Png trimTexture();                      // textured black plastic
 Png glassTexture();                     // tinted, mostly transparent
-Png lampTexture();                      // lens pattern, near white
+Png lampTexture();                      // plain white
 
 // Car folder pictures.
 Png bodyShadowTexture();                // soft contact shadow under the body
