@@ -107,7 +107,7 @@ TEST_F(PostFxTest, DepthOfFieldBlursOnlyWhatIsOutOfFocus) {
     dof.sensorHeight = 24;
     kit_->setDepthOfField(dof);
     ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
-    EXPECT_TRUE(kit_->lastPasses()[size_t(pfx::Pass::DepthOfField)]);
+    EXPECT_TRUE(kit_->lastPasses()[size_t(pfx::Pass::DofBlur)]);
 
     for (uint32_t x = 0; x < kSize / 2; ++x)
         ASSERT_EQ(red(x, 30), (x / 2) % 2 ? 255 : 0) << "in focus, column " << x;
@@ -125,7 +125,7 @@ TEST_F(PostFxTest, DepthOfFieldNeedsADepthSource) {
     dof.focusDistance = 0.2f;
     kit_->setDepthOfField(dof);
     ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
-    EXPECT_FALSE(kit_->lastPasses()[size_t(pfx::Pass::DepthOfField)]);
+    EXPECT_FALSE(kit_->lastPasses()[size_t(pfx::Pass::DofBlur)]);
     EXPECT_EQ(red(50, 10), 255);
     EXPECT_EQ(red(49, 10), 0);
 }
