@@ -377,5 +377,164 @@ const ParameterCase kGlareCases[] = {
 INSTANTIATE_TEST_SUITE_P(Glare, Parameter, ::testing::ValuesIn(kGlareCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A bright point on a far background, everything out of focus.
+Scene bokehScene() { return {spot(200, kCentre, kCentre, 4), depthAt([](uint32_t, uint32_t) { return 100.0f; })}; }
+// A sharp white-to-black edge, far behind the focus.
+Scene edgeScene(float white = 1) {
+    return {makeColourImage([=](uint32_t x, uint32_t) { return grey(x < kCentre ? white : 0.0f); }),
+            depthAt([](uint32_t, uint32_t) { return 100.0f; })};
+}
+auto withDof(std::function<void(pfx::DepthOfFieldSettings&, pfx::EffectContext&, bool)> change) {
+    return [=](pfx::EffectContext& kit, bool second) {
+        kit.setCamera(lensCamera());
+        pfx::DepthOfFieldSettings d = outOfFocus();
+        change(d, kit, second);
+        kit.setDepthOfField(d);
+    };
+}
+auto apertureShape(int32_t first, int32_t second) {
+    return [=](pfx::ContextOptions& o, bool b) { o.apertureShape = b ? second : first; };
+}
+auto hexagon = apertureShape(2, 2);
+constexpr uint32_t kDof = Core | DepthSource;
+
+const ParameterCase kDepthOfFieldCases[] = {
+    {"SixBladesGiveAHexagonalBokeh", bokehScene, kDof, apertureShape(0, 2),
+     withDof([](pfx::DepthOfFieldSettings&, pfx::EffectContext&, bool) {}),
+     onImage([](const Image& im) { return harmonic(im, 6); }), Expect::Larger, 2.0f},
+    {"DiaphragmTurnsTheBlades", bokehScene, kDof, hexagon,
+     withDof([](pfx::DepthOfFieldSettings&, pfx::EffectContext& kit, bool b) {
+         kit.setDiaphragm({0, b ? kPi / 6 : 0, 0});
+     }),
+     // Straight blades: corners at 0 degrees, flat sides at 30; turned by 30 degrees, the other way.
+     onImage([](const Image& im) { return extent(im, 0, 128) + extent(im, 180, 128) - extent(im, 30, 128) - extent(im, 210, 128); }),
+     Expect::Smaller, 1.0f},
+    {"CurvedBladesRoundTheBokeh", bokehScene, kDof, hexagon,
+     withDof([](pfx::DepthOfFieldSettings&, pfx::EffectContext& kit, bool b) { kit.setDiaphragm({0, 0, b ? 1 : 0}); }),
+     onImage([](const Image& im) { return harmonic(im, 6); }), Expect::Smaller, 1.5f, 0.1f},
+    {"ApertureParameterReadsThePupilDiameter", [] { return edgeScene(); }, kDof, noOptions,
+     withDof([](pfx::DepthOfFieldSettings& d, pfx::EffectContext&, bool b) {
+         d.fNumber = 2;
+         d.apertureParameter = b ? 1 : 0;
+     }),
+     onImage([](const Image& im) { return edgeWidth(im); }), Expect::Smaller},
+    {"AdaptiveApertureOpensWithTheExposure", [] { return edgeScene(0.25f); }, kDof, noOptions,
+     withDof([](pfx::DepthOfFieldSettings& d, pfx::EffectContext& kit, bool b) {
+         d.fNumber = 4;
+         d.adaptiveApertureFactor = b ? 1.0f : 0.0f;
+         pfx::ToneMappingSettings t = plainToneMapping();
+         t.exposure = 4;
+         kit.setToneMapping(t);
+     }),
+     onImage([](const Image& im) { return edgeWidth(im); }), Expect::Larger},
+    {"EdgeQualitySharpensTheTurnIntoBlur",
+     [] {
+         // Stripes on a depth ramp that passes through the focus: the blur grows from 0 at the
+         // left edge.
+         return Scene{makeColourImage([](uint32_t x, uint32_t) { return grey(float((x / 2) % 2)); }),
+                      depthAt([](uint32_t x, uint32_t) { return 0.2f + 0.004f * float(x); })};
+     },
+     kDof, noOptions,
+     withDof([](pfx::DepthOfFieldSettings& d, pfx::EffectContext&, bool b) { d.edgeQuality = b ? 3 : 0; }),
+     onImage([](const Image& im) { return stripeContrast(im, 4, 40); }), Expect::Smaller},
+    {"BackgroundMaskKeepsTheBackgroundOutOfTheForeground",
+     [] {
+         // A dark, blurred foreground on the left; a bright far background on the right.
+         return Scene{makeColourImage([](uint32_t x, uint32_t) { return grey(x < kCentre ? 0.0f : 1.0f); }),
+                      depthAt([](uint32_t x, uint32_t) { return x < kCentre ? 0.06f : 100.0f; })};
+     },
+     kDof, noOptions,
+     withDof([](pfx::DepthOfFieldSettings& d, pfx::EffectContext&, bool b) { d.backgroundMaskThreshold = b ? 0.99f : 0.0f; }),
+     onImage([](const Image& im) {
+         float sum = 0;
+         for (uint32_t x = kCentre - 6; x < kCentre; ++x) sum += im.grey(x, kCentre);
+         return sum;
+     }),
+     Expect::Smaller},
+};
+INSTANTIATE_TEST_SUITE_P(DepthOfField, Parameter, ::testing::ValuesIn(kDepthOfFieldCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A small bright sky around the sun near the top; everything else is a dark object.
+Scene sunScene() {
+    return {makeColourImage([](uint32_t x, uint32_t y) {
+                return std::hypot(float(x) - kCentre, float(y) - 6) < 3 ? grey(4) : grey(0);
+            }),
+            makeDepthImage([](uint32_t x, uint32_t y) { return std::hypot(float(x) - kCentre, float(y) - 6) < 3 ? 1.0f : 0.5f; })};
+}
+auto withRays(std::function<void(pfx::GodRaySettings&, pfx::EffectContext&, bool)> change) {
+    return [=](pfx::EffectContext& kit, bool second) {
+        kit.setCamera(lensCamera());
+        pfx::GodRaySettings r;
+        r.enabled = true;
+        r.sunX = 0.5f;
+        r.sunY = 6.0f / kSize;
+        r.length = 1;
+        r.angleAttenuation = 0.3f;
+        r.colour[3] = 3;
+        change(r, kit, second);
+        kit.setGodRays(r);
+    };
+}
+
+const ParameterCase kLightCases[] = {
+    {"MoreGodRaySamplesGiveASmootherRay", sunScene, Core | GodRays | DepthSource, noOptions,
+     withRays([](pfx::GodRaySettings& r, pfx::EffectContext&, bool b) { r.samples = b ? 12 : 3; }),
+     onImage([](const Image& im) { return roughness(im, kCentre, 12, 60); }), Expect::Smaller, 1.5f, 0},
+    {"GlareRatioStreamsTheGlareIntoTheRays",
+     [] {
+         // The sun itself hidden (no sky anywhere): only its glare can make rays.
+         Scene s = sunScene();
+         s.depth = makeDepthImage([](uint32_t, uint32_t) { return 0.5f; });
+         return s;
+     },
+     Core | GodRays | DepthSource | GlareHigh, noOptions,
+     withRays([](pfx::GodRaySettings& r, pfx::EffectContext& kit, bool b) {
+         r.glareRatio = b ? 1.0f : 0.0f;
+         kit.setGlare(glareOf(bloomShape()));
+     }),
+     onImage([](const Image& im) {
+         float sum = 0;
+         for (uint32_t y = 24; y < 56; ++y) sum += im.grey(kCentre, y);
+         return sum;
+     }),
+     Expect::Larger},
+    {"GlareInfluencesTheAutoExposure",
+     [] {
+         return Scene{makeColourImage([](uint32_t x, uint32_t y) {
+                          return std::hypot(float(x) - kCentre, float(y) - kCentre) < 4 ? grey(50) : grey(0.05f);
+                      }),
+                      {}};
+     },
+     Core | GlareHigh, noOptions,
+     [](pfx::EffectContext& kit, bool b) {
+         kit.setGlare(glareOf(bloomShape()));
+         pfx::AutoExposureSettings a;
+         a.enabled = true;
+         a.target = 0.5f;
+         a.maxExposure = 100;
+         a.glareInfluence = b ? 1.0f : 0.0f;
+         kit.setAutoExposure(a);
+     },
+     [](const Image&, const pfx::EffectContext& kit) { return kit.adaptedExposure(); }, Expect::Smaller, 1.1f, 0},
+    {"AiryDiscDrawsRingsAroundBrightPoints", [] { return spotScene(50); }, Core | LensEffects | GlareHigh, noOptions,
+     [](pfx::EffectContext& kit, bool b) {
+         kit.setAiryDisc({b, 550e-9f, false});
+     },
+     onImage([](const Image& im) { return ring(im, 4, 9); }), Expect::Larger},
+    {"LongerWavelengthsWidenTheAiryRing", [] { return spotScene(50); }, Core | LensEffects | GlareHigh, noOptions,
+     [](pfx::EffectContext& kit, bool b) {
+         kit.setAiryDisc({true, b ? 800e-9f : 450e-9f, false});
+     },
+     onImage([](const Image& im) { return ring(im, 7, 14) / std::max(ring(im, 2, 6), 1.0f); }), Expect::Larger, 1.2f, 0},
+    {"AiryDispersionSplitsTheRingsColours", [] { return spotScene(50); }, Core | LensEffects | GlareHigh, noOptions,
+     [](pfx::EffectContext& kit, bool b) {
+         kit.setAiryDisc({true, 550e-9f, b});
+     },
+     onImage(colourSplit), Expect::Larger},
+};
+INSTANTIATE_TEST_SUITE_P(Light, Parameter, ::testing::ValuesIn(kLightCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace postfxtest
