@@ -13,6 +13,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr gpu::Format kHdrFormat = gpu::format::R16G16B16A16_FLOAT;
 constexpr uint32_t kDepthSamplerSlot = 1;
+constexpr size_t kParticleFloats = 14;
 
 float curveIndex(int32_t code) {
     if (code == toneCurve::Linear) return 0;
@@ -79,7 +80,7 @@ Result EffectContext::initialize(const ContextOptions& options) {
     options_ = options;
     options_.glareQuality = std::clamp(options.glareQuality, 0, kMaxGlareQuality);
     options_.dofQuality = std::clamp(options.dofQuality, 0, kMaxDofQuality);
-    options_.particleCount = std::max(options.particleCount, 0);
+    options_.particleCount = std::clamp(options.particleCount, 0, kMaxParticles);
     options_.output->addRef();
     const Result r = createDeviceResources();
     if (failed(r)) {
@@ -99,10 +100,14 @@ void EffectContext::uninitialize() {
     if (options_.output) options_.output->release();
     options_ = ContextOptions{};
     particles_ = 0;
+    particleRecords_.clear();
 }
 
 void EffectContext::releaseDeviceResources() {
     for (auto& t : history_) t.reset();
+    particleView_ = {};
+    particleTexture_ = {};
+    shimmer_.reset();
     focus_.reset();
     focusBlur_.reset();
     luminance_.reset();
@@ -175,6 +180,7 @@ bool EffectContext::createBuffers() {
         (!focus_.create(device_, w, h, kHdrFormat) ||
          !focusBlur_.create(device_, std::max(w / 2, 1u), std::max(h / 2, 1u), kHdrFormat)))
         return false;
+    if (has(feature::LensEffects) && options_.particleCount > 0 && !createShimmerResources()) return false;
     // The Airy disc is drawn from the glare's bright pass, so it too needs the glare buffers.
     if ((has(feature::AnyGlare) || has(feature::LensEffects)) && !glare_.create(device_, options_)) return false;
     for (auto& t : rays_)
@@ -207,6 +213,52 @@ void EffectContext::clearSources() {
 void EffectContext::setParticles(int32_t count, const float* records) {
     particles_ = records ? std::clamp(count, 0, options_.particleCount) : 0;
     settings_.heatShimmer.particleCount = particles_;
+    particleRecords_.assign(records, records + size_t(particles_) * kParticleFloats);
+}
+
+bool EffectContext::createShimmerResources() {
+    gpu::Texture2DDesc desc;
+    desc.width = uint32_t(options_.particleCount);
+    desc.height = 1;
+    desc.format = gpu::format::R32G32B32A32_FLOAT;
+    desc.bindFlags = gpu::bind::ShaderResource;
+    return gpu::succeeded(device_->createTexture2D(desc, nullptr, particleTexture_.put())) &&
+           gpu::succeeded(device_->createShaderResourceView(particleTexture_.get(), nullptr, particleView_.put())) &&
+           shimmer_.create(device_, options_.width, options_.height, kHdrFormat);
+}
+
+gpu::ShaderResourceView* EffectContext::drawHeatShimmer(PassRunner& passes, gpu::ShaderResourceView* scene,
+                                                        bool sceneIsSource) {
+    // Each particle into the camera's frame (row vectors times the view matrix; the camera
+    // looks down -z), then onto the screen.
+    const CameraSettings& cam = settings_.camera;
+    const HeatShimmerSettings& h = settings_.heatShimmer;
+    const float tanHalf = std::tan((usableFov(cam.fieldOfView) ? cam.fieldOfView : kPi / 4) / 2);
+    const float aspect = float(options_.width) / float(options_.height);
+    const float nearPlane = cam.nearPlane > 0 ? cam.nearPlane : 0.1f;
+    const auto& v = cam.view;
+    std::vector<float> texels(size_t(options_.particleCount) * 4, 0.0f);
+    for (int32_t i = 0; i < particles_; ++i) {
+        const float* r = &particleRecords_[size_t(i) * kParticleFloats];
+        float p[3];
+        for (int c = 0; c < 3; ++c) p[c] = r[0] * v[c] + r[1] * v[4 + c] + r[2] * v[8 + c] + v[12 + c];
+        const float depth = -p[2];
+        if (depth < nearPlane) continue;
+        float* t = &texels[size_t(i) * 4];
+        t[0] = 0.5f + 0.5f * p[0] / (depth * tanHalf * aspect);
+        t[1] = 0.5f - 0.5f * p[1] / (depth * tanHalf);
+        t[2] = 0.5f * h.radius * r[3] / (depth * tanHalf);
+        t[3] = std::max(r[4], 0.0f);
+    }
+    options_.context->updateSubresource(particleTexture_.get(), 0, texels.data(), uint32_t(texels.size() * sizeof(float)), 0);
+    shimmerTime_ += std::max(cam.frameTime, 0.0f) * cam.timeScale;
+    const bool tinted = h.colour[0] + h.colour[1] + h.colour[2] > 0;
+    PassConstants p;
+    put(p.step, 0, 0, sceneIsSource ? 1 : 0);
+    put(p.params, float(particles_), std::max(h.strength, 0.0f), std::max(h.coordScale, 0.0f), float(std::clamp(h.octaves, 0, 8)));
+    put(p.extra, tinted ? h.colour[0] : 1, tinted ? h.colour[1] : 1, tinted ? h.colour[2] : 1, shimmerTime_);
+    passes.draw(Pass::HeatShimmer, shimmer_, {scene, nullptr, particleView_.get()}, p);
+    return shimmer_.view();
 }
 
 bool EffectContext::outputHasEightBits() const {
@@ -406,6 +458,10 @@ Result EffectContext::apply() {
         historyValid_ = true;
     } else {
         historyValid_ = false;
+    }
+    if (enabled_ && s.heatShimmer.enabled && particles_ > 0 && particleView_) {
+        scene = drawHeatShimmer(passes, scene, sceneIsSource);
+        sceneIsSource = false;
     }
     if (focusOn) {
         drawDepthOfField(passes, scene, sceneIsSource, depth);

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gpu/gpu.h"
 #include "platform/postfx/color_matrix.h"
@@ -71,8 +72,8 @@ public:
     float adaptedExposure() const { return adaptation_.exposure(); }
     void setToneMapping(const ToneMappingSettings& s) { settings_.toneMapping = s; }
     void setHeatShimmer(const HeatShimmerSettings& s) { settings_.heatShimmer = s; }
-    // Heat-shimmer particle records (14 floats each); only their count is kept, and never more
-    // than the context was made for.
+    // Heat-shimmer particle records (14 floats each: position, radius, intensity, ...); never
+    // more are kept than the context was made for.
     void setParticles(int32_t count, const float* records);
     void setDepthOfField(const DepthOfFieldSettings& s) { settings_.depthOfField = s; }
     void setGodRays(const GodRaySettings& s) { settings_.godRays = s; }
@@ -115,6 +116,8 @@ private:
     void drawGodRays(PassRunner& passes, gpu::ShaderResourceView* scene, bool sceneIsSource,
                      gpu::ShaderResourceView* depth, gpu::ShaderResourceView* glare);
     bool outputHasEightBits() const;
+    bool createShimmerResources();
+    gpu::ShaderResourceView* drawHeatShimmer(PassRunner& passes, gpu::ShaderResourceView* scene, bool sceneIsSource);
 
     bool initialized_ = false;
     bool enabled_ = true;
@@ -122,6 +125,8 @@ private:
     EffectSettings settings_;
     ExposureAdaptation adaptation_;
     int32_t particles_ = 0;
+    std::vector<float> particleRecords_;
+    float shimmerTime_ = 0;
 
     GpuRef<gpu::ShaderResourceView> colour_;
     GpuRef<gpu::ShaderResourceView> depth_;
@@ -141,6 +146,9 @@ private:
     RenderTexture history_[2];
     int32_t historyIndex_ = 0;
     bool historyValid_ = false;
+    GpuRef<gpu::Texture2D> particleTexture_;   // per particle: screen centre, radius, intensity
+    GpuRef<gpu::ShaderResourceView> particleView_;
+    RenderTexture shimmer_;
     RenderTexture focus_;
     RenderTexture focusBlur_;
     RenderTexture luminance_;

@@ -92,6 +92,44 @@ void main() {
 }
 )";
 
+// Air shimmering over hot spots: around each particle (its screen centre, radius and
+// intensity) the scene is seen through a drifting fractal noise, tinted by the shimmer colour.
+const char kHeatShimmer[] = R"(
+layout(binding = 0) uniform sampler2D scene;
+layout(binding = 2) uniform sampler2D particles;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float valueNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+vec2 fractalOffset(vec2 p, int octaves) {
+    vec2 sum = vec2(0.0);
+    float amplitude = 0.5;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * (vec2(valueNoise(p), valueNoise(p + 17.3)) - 0.5);
+        p *= 2.0;
+        amplitude *= 0.5;
+    }
+    return sum;
+}
+void main() {
+    vec2 uv = screenUv();
+    float cover = 0.0;
+    int count = int(passParams.x);
+    for (int i = 0; i < count; ++i) {
+        vec4 q = texelFetch(particles, ivec2(i, 0), 0);
+        if (q.z <= 0.0) continue;
+        float w = clamp(1.0 - length((uv - q.xy) * vec2(vignette.w, 1.0)) / q.z, 0.0, 1.0);
+        cover += w * w * q.w;
+    }
+    cover = min(cover, 1.0);
+    vec2 offset = fractalOffset(uv * passParams.z * 16.0 + vec2(0.0, passExtra.w), int(passParams.w)) * cover * passParams.y;
+    vec3 c = texture(scene, inputUv(uv + offset)).rgb * mix(vec3(1.0), passExtra.rgb, cover);
+    outColor = vec4(c, 1.0);
+}
+)";
+
 const char kDepthOfField[] = R"(
 layout(binding = 0) uniform sampler2D scene;
 // Radius in output pixels of the thin-lens circle of confusion, limited in front of and behind
@@ -465,7 +503,7 @@ std::string join(const std::string& depthBody) { return std::string(kCommon) + k
 
 const std::array<std::string, static_cast<size_t>(Pass::Count)>& sources() {
     static const std::array<std::string, static_cast<size_t>(Pass::Count)> all = {
-        join(kFeedback, false),       join(std::string(kDepthOfField) + kDofBlur), join(std::string(kDepthOfField) + kDofCombine),
+        join(kFeedback, false),       join(kHeatShimmer, false),  join(std::string(kDepthOfField) + kDofBlur), join(std::string(kDepthOfField) + kDofCombine),
         join(kLuminance, false),      join(kBrightPass, false),  join(kDownsample, false),
         join(kBlur, false),           join(kAccumulate, false),  join(kStarStreak, false),
         join(kAiryDisc, false),       join(kGhosts, false),      join(kGlareCombine, false),
@@ -481,7 +519,7 @@ const char* fullScreenVertexSource() { return kVertex; }
 const char* pixelSource(Pass pass) { return sources()[static_cast<size_t>(pass)].c_str(); }
 
 const char* passName(Pass pass) {
-    static const char* const names[] = {"feedback",    "depth of field blur", "depth of field combine", "luminance",
+    static const char* const names[] = {"feedback",    "heat shimmer", "depth of field blur", "depth of field combine", "luminance",
                                         "bright pass", "downsample",          "blur",                   "accumulate",
                                         "star streak", "airy disc",           "ghosts",                 "glare combine",
                                         "after image", "god rays",            "god rays refine",        "composite"};

@@ -5,6 +5,7 @@ namespace pfx {
 
 enum class Pass {
     Feedback,
+    HeatShimmer,
     DofBlur,
     DofCombine,
     Luminance,

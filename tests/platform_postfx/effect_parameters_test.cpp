@@ -182,7 +182,7 @@ pfx::CameraSettings lensCamera() {
     return c;
 }
 
-enum class Expect { Larger, Smaller };
+enum class Expect { Larger, Smaller, Same };   // Same: within the margin
 
 struct ParameterCase {
     const char* name;
@@ -252,7 +252,9 @@ TEST_P(Parameter, ChangesThePictureAsItMeans) {
     const float second = render(true);
     RecordProperty("first", std::to_string(first));
     RecordProperty("second", std::to_string(second));
-    if (c.expect == Expect::Larger)
+    if (c.expect == Expect::Same)
+        EXPECT_NEAR(second, first, c.margin);
+    else if (c.expect == Expect::Larger)
         EXPECT_GT(second, first * c.factor + c.margin) << "first " << first << ", second " << second;
     else
         EXPECT_LT(second * c.factor + c.margin, first) << "first " << first << ", second " << second;
@@ -477,6 +479,39 @@ auto withRays(std::function<void(pfx::GodRaySettings&, pfx::EffectContext&, bool
     };
 }
 
+// Two-pixel stripes, and how far a picture strays from them within a distance range of the
+// centre.
+Scene stripes() { return {makeColourImage([](uint32_t x, uint32_t) { return grey(float((x / 2) % 2)); }), {}}; }
+float stripeError(const Image& im, float from, float to) {
+    float sum = 0;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const float r = std::hypot(float(int(x) - kCentre), float(int(y) - kCentre));
+            if (r >= from && r < to) sum += std::abs(im.grey(x, y) - 255.0f * float((x / 2) % 2));
+        }
+    return sum;
+}
+auto oneParticle = [](pfx::ContextOptions& o, bool) { o.particleCount = 1; };
+// One particle straight ahead of a camera at the origin, looking down -z.
+auto withShimmer(std::function<void(pfx::HeatShimmerSettings&, bool)> change) {
+    return [=](pfx::EffectContext& kit, bool second) {
+        pfx::CameraSettings camera = lensCamera();
+        camera.view = camera.transform;
+        kit.setCamera(camera);
+        pfx::HeatShimmerSettings h;
+        h.enabled = true;
+        h.radius = 1;
+        h.strength = 0.05f;
+        h.coordScale = 1;
+        h.octaves = 3;
+        h.colour[0] = h.colour[1] = h.colour[2] = 1;
+        change(h, second);
+        kit.setHeatShimmer(h);
+        const float record[14] = {0, 0, -5, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 1};
+        kit.setParticles(1, record);
+    };
+}
+
 const ParameterCase kLightCases[] = {
     {"MoreGodRaySamplesGiveASmootherRay", sunScene, Core | GodRays | DepthSource, noOptions,
      withRays([](pfx::GodRaySettings& r, pfx::EffectContext&, bool b) { r.samples = b ? 12 : 3; }),
@@ -531,6 +566,19 @@ const ParameterCase kLightCases[] = {
      [](pfx::EffectContext& kit, bool b) {
          kit.setAiryDisc({true, 550e-9f, b});
      },
+     onImage(colourSplit), Expect::Larger},
+    {"HeatShimmerBendsTheSceneAroundAParticle", stripes, Core | LensEffects, oneParticle,
+     withShimmer([](pfx::HeatShimmerSettings& h, bool b) { h.strength = b ? 0.05f : 0.0f; }),
+     onImage([](const Image& im) { return stripeError(im, 0, 8); }), Expect::Larger, 2, 50},
+    {"HeatShimmerStaysAroundItsParticle", stripes, Core | LensEffects, oneParticle,
+     withShimmer([](pfx::HeatShimmerSettings& h, bool b) { h.strength = b ? 0.05f : 0.0f; }),
+     // Far from the particle: as sharp as without shimmer.
+     onImage([](const Image& im) { return stripeError(im, 20, 64); }), Expect::Same, 1, 0},
+    {"HeatShimmerColourTintsTheAir", stripes, Core | LensEffects, oneParticle,
+     withShimmer([](pfx::HeatShimmerSettings& h, bool b) {
+         h.colour[0] = 1;
+         h.colour[1] = h.colour[2] = b ? 0.5f : 1.0f;
+     }),
      onImage(colourSplit), Expect::Larger},
 };
 INSTANTIATE_TEST_SUITE_P(Light, Parameter, ::testing::ValuesIn(kLightCases),
