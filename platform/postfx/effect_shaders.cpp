@@ -347,7 +347,7 @@ void main() {
     vec3 sum = vec3(0.0);
     int count = int(passParams.x);
     for (int k = 0; k < count; ++k) sum += fringed(d, kScale[k]) * kTint[k];
-    sum *= passParams.y / float(count) * 2.0;
+    sum *= passParams.y / float(count);
     if (passParams.z > 0.0) {
         vec2 towardsCentre = length(d) > 1e-4 ? -normalize(d) : vec2(0.0);
         vec2 p = uv + towardsCentre * 0.35;
