@@ -1,8 +1,6 @@
 // Each parameter of a post-processing set, rendered twice on a small fixed scene with two of its
 // values: the second picture must differ from the first in the way the parameter means.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <numeric>
 
@@ -235,13 +233,6 @@ protected:
         }
         EXPECT_EQ(kit_->apply(), pfx::Result::Ok);
         const Image im = image();
-        if (const char* dump = std::getenv("PFX_DUMP")) {
-            std::string path = std::string(dump) + "/" + c.name + (second ? "_b" : "_a") + ".ppm";
-            FILE* f = std::fopen(path.c_str(), "wb");
-            std::fprintf(f, "P6 %u %u 255\n", kSize, kSize);
-            for (size_t i = 0; i < im.rgba.size(); i += 4) std::fwrite(&im.rgba[i], 1, 3, f);
-            std::fclose(f);
-        }
         return c.measure(im, *kit_);
     }
 };
@@ -250,8 +241,6 @@ TEST_P(Parameter, ChangesThePictureAsItMeans) {
     const ParameterCase& c = GetParam();
     const float first = render(false);
     const float second = render(true);
-    RecordProperty("first", std::to_string(first));
-    RecordProperty("second", std::to_string(second));
     if (c.expect == Expect::Same)
         EXPECT_NEAR(second, first, c.margin);
     else if (c.expect == Expect::Larger)
