@@ -2,7 +2,8 @@
 // The post-effects kit: a context made for one output size, given a colour source (and a depth
 // source), the parameters of each effect, and an apply that draws the final image into the
 // output target in a few full-screen passes:
-//   feedback (blend with the previous frame) -> depth of field (a half-size gather over the
+//   feedback (blend with the previous frame) -> heat shimmer (the scene seen through moving
+//   air around each particle) -> depth of field (a half-size gather over the
 //   aperture's shape, then a full-size blend with the sharp image) -> glare (bloom levels, star
 //   streaks, ghosts, Airy disc, after-image) -> luminance metering (auto exposure) -> god rays
 //   (two radial passes) -> composite (lens distortion, chromatic aberration, exposure, tone
@@ -99,9 +100,8 @@ public:
 
     // How often each pass was drawn by the last apply (for tests and benchmarks).
     const PassLog& lastPasses() const { return lastPasses_; }
-    // Size of the glare buffers (0 without glare).
+    // Width of the glare buffers (0 without glare).
     uint32_t glareWidth() const { return glare_.width(); }
-    uint32_t glareHeight() const { return glare_.height(); }
 
 private:
     EffectContext() = default;

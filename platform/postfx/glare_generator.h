@@ -44,7 +44,7 @@ public:
     // The after-image starts from nothing again.
     void forgetAfterImage() { afterValid_ = false; }
 
-    // The strength of each part, from the settings and the shape.
+    // Whether the settings and the shape give any bloom, star or ghost.
     static bool anyGlare(const GlareSettings& glare, const GlareShape& shape);
 
 private:

@@ -338,6 +338,30 @@ const ParameterCase kGlareCases[] = {
      [](pfx::ContextOptions& o, bool) { o.ghost = true; },
      withGlare([](pfx::GlareShape& s, pfx::GlareSettings&, bool b) { s.ghostLuminance = b ? 2.0f : 0.5f; }, ghostShape),
      onImage([](const Image& im) { return ring(im, 0, 4, kSize - 14, kSize - 14); }), Expect::Larger},
+    {"GhostDistortionFringesTheGhosts", [] { return Scene{spot(50, 14, 14), {}}; }, Core | GlareHigh,
+     [](pfx::ContextOptions& o, bool) { o.ghost = true; },
+     withGlare([](pfx::GlareShape& s, pfx::GlareSettings&, bool b) {
+         s.ghostLuminance = 1;
+         s.ghostDistortion = b ? 2.0f : 0.0f;
+     }, ghostShape),
+     onImage(colourSplit), Expect::Larger},
+    {"SharpGhostsKeepTheirEdge", [] { return Scene{spot(50, 14, 14), {}}; }, Core | GlareHigh,
+     [](pfx::ContextOptions& o, bool) { o.ghost = true; },
+     withGlare([](pfx::GlareShape& s, pfx::GlareSettings&, bool b) {
+         s.ghostLuminance = 1;
+         s.ghostDistortion = 0;
+         s.bloomLuminance = 0.01f;   // a bloom to soften from, too faint to see
+         s.ghostSharpness = b;
+     }, ghostShape),
+     // The brightest point of the mirrored ghost against its surroundings.
+     onImage([](const Image& im) { return ring(im, 0, 2, kSize - 14, kSize - 14) / std::max(ring(im, 4, 8, kSize - 14, kSize - 14), 1.0f); }),
+     Expect::Larger, 1.2f, 0},
+    {"BloomDispersionWeighsTheWideLevels", [] { return spotScene(50); }, Core | GlareHigh, noOptions,
+     withGlare([](pfx::GlareShape& s, pfx::GlareSettings& g, bool b) {
+         g.bloomLevels = 4;
+         s.bloomDispersion = b ? 2.0f : 0.5f;
+     }, bloomShape),
+     onImage([](const Image& im) { return ring(im, 10, 20) / std::max(ring(im, 0, 5), 1.0f); }), Expect::Larger, 1.2f, 0},
     {"GlareQualityDrawsMoreGhosts", [] { return Scene{spot(50, 14, 14), {}}; }, Core | GlareHigh,
      [](pfx::ContextOptions& o, bool b) {
          o.ghost = true;
