@@ -320,8 +320,13 @@ vec3 ringAt(vec2 uv, float radius) {
 void main() {
     vec2 uv = screenUv();
     // Radii in output pixels of the first bright ring for red, green and blue.
-    vec3 radius = airy.y * (airy.z > 0.5 ? vec3(1.16, 1.0, 0.85) : vec3(1.0)) * 1.64;
-    vec3 ring = vec3(ringAt(uv, radius.r).r, ringAt(uv, radius.g).g, ringAt(uv, radius.b).b);
+    vec3 ring;
+    if (airy.z > 0.5) {
+        vec3 radius = airy.y * vec3(1.16, 1.0, 0.85) * 1.64;
+        ring = vec3(ringAt(uv, radius.r).r, ringAt(uv, radius.g).g, ringAt(uv, radius.b).b);
+    } else {
+        ring = ringAt(uv, airy.y * 1.64);
+    }
     outColor = vec4(texture(streaksSoFar, uv).rgb + ring * passParams.z, 1.0);
 }
 )";
