@@ -28,6 +28,8 @@ constexpr int32_t kMaxDofQuality = 5;
 
 // Contexts larger than this are refused rather than allocated.
 constexpr uint32_t kMaxContextSize = 16384;
+// Heat-shimmer particles a context makes room for at most.
+constexpr int32_t kMaxParticles = 1024;
 
 struct ContextOptions {
     gpu::Context* context = nullptr;        // the device context the passes are drawn with
@@ -37,11 +39,11 @@ struct ContextOptions {
     int32_t glareQuality = 0;                // 0 .. kMaxGlareQuality: blur passes of the glare
     int32_t dofQuality = 0;                  // 0 .. kMaxDofQuality: taps of the depth of field
     bool ghost = false;                      // mirrored ghosts of bright spots
-    bool afterImage = false;                 // kept for the shape of the call; not drawn
+    bool afterImage = false;                 // bright light leaves a fading after-image
     int32_t apertureShape = 0;               // 0 .. 5
     float glareBlur = 0;                     // extra blur radius of the glare
     int32_t glareWidth = 0;                  // width the glare buffers are made for (0: the output width)
-    int32_t particleCount = 0;               // heat-shimmer particle records the caller hands over
+    int32_t particleCount = 0;               // heat-shimmer particle records the caller hands over (at most kMaxParticles)
 };
 
 }  // namespace pfx

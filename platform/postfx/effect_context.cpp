@@ -13,12 +13,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr gpu::Format kHdrFormat = gpu::format::R16G16B16A16_FLOAT;
 constexpr uint32_t kDepthSamplerSlot = 1;
-
-template <size_t N>
-void put(float (&out)[N], float a, float b = 0, float c = 0, float d = 0) {
-    static_assert(N == 4);
-    out[0] = a, out[1] = b, out[2] = c, out[3] = d;
-}
+constexpr size_t kParticleFloats = 14;
 
 float curveIndex(int32_t code) {
     if (code == toneCurve::Linear) return 0;
@@ -39,12 +34,38 @@ EffectContext::~EffectContext() {
 
 GlareShape EffectContext::glarePreset(int32_t shape) {
     GlareShape s;
+    s.starDispersion = 0.5f;
+    s.afterImageLuminance = 0.4f;
+    s.afterImageLength = 0.3f;
     switch (shape) {
-        case 0: s.luminance = 0; s.streaks = 0; break;             // no glare
-        case 1: s.streaks = 0; s.ghostLuminance = 0.5f; break;      // soft bloom
-        case 2: s.streaks = 4; break;
-        case 3: s.streaks = 6; s.bloomLuminance = 1.2f; break;
-        default: s.streaks = 8; break;
+        case 0:   // no glare
+            s.luminance = 0;
+            s.streaks = 0;
+            s.afterImageLuminance = 0;
+            break;
+        case 1:   // soft bloom and ghosts, no star
+            s.streaks = 0;
+            s.ghostLuminance = 0.5f;
+            break;
+        case 2:   // a diagonal cross
+            s.streaks = 4;
+            s.starInclinationAngle = kPi / 4;
+            s.starLuminance = 1.5f;
+            s.bloomLuminance = 0.6f;
+            break;
+        case 3:   // six points, one straight up
+            s.streaks = 6;
+            s.starInclinationAngle = kPi / 2;
+            s.starLuminance = 1.5f;
+            s.bloomLuminance = 0.8f;
+            break;
+        default:   // eight points, long and short in turn
+            s.streaks = 8;
+            s.starInclinationAngle = kPi / 8;
+            s.starSecondaryLength = 0.7f;
+            s.starLuminance = 2;
+            s.bloomLuminance = 0.6f;
+            break;
     }
     return s;
 }
@@ -59,7 +80,7 @@ Result EffectContext::initialize(const ContextOptions& options) {
     options_ = options;
     options_.glareQuality = std::clamp(options.glareQuality, 0, kMaxGlareQuality);
     options_.dofQuality = std::clamp(options.dofQuality, 0, kMaxDofQuality);
-    options_.particleCount = std::max(options.particleCount, 0);
+    options_.particleCount = std::clamp(options.particleCount, 0, kMaxParticles);
     options_.output->addRef();
     const Result r = createDeviceResources();
     if (failed(r)) {
@@ -79,14 +100,19 @@ void EffectContext::uninitialize() {
     if (options_.output) options_.output->release();
     options_ = ContextOptions{};
     particles_ = 0;
+    particleRecords_.clear();
 }
 
 void EffectContext::releaseDeviceResources() {
     for (auto& t : history_) t.reset();
+    particleView_ = {};
+    particleTexture_ = {};
+    shimmer_.reset();
     focus_.reset();
+    focusBlur_.reset();
     luminance_.reset();
-    for (auto& t : bloom_) t.reset();
-    rays_.reset();
+    glare_.reset();
+    for (auto& t : rays_) t.reset();
     frameBuffer_ = {};
     passBuffer_ = {};
     noBlend_ = {};
@@ -150,17 +176,16 @@ bool EffectContext::createBuffers() {
     if (has(feature::Feedback))
         for (auto& t : history_)
             if (!t.create(device_, w, h, kHdrFormat)) return false;
-    if (has(feature::DepthSource) && !focus_.create(device_, w, h, kHdrFormat)) return false;
-    // Glare buffers: a quarter (half at high precision) of the width the glare is made for.
-    const uint32_t glareBase = options_.glareWidth > 0 ? std::min<uint32_t>(uint32_t(options_.glareWidth), w) : w;
-    const uint32_t divisor = has(feature::GlareHigh) ? 2 : 4;
-    const uint32_t bw = std::max<uint32_t>(glareBase / divisor, 1);
-    const uint32_t bh = std::max<uint32_t>(uint32_t(std::lround(double(h) * bw / w)), 1);
-    if (has(feature::AnyGlare))
-        for (auto& t : bloom_)
-            if (!t.create(device_, bw, bh, kHdrFormat)) return false;
-    if (has(feature::GodRays) && !rays_.create(device_, std::max(w / 4, 1u), std::max(h / 4, 1u), kHdrFormat))
+    if (has(feature::DepthSource) &&
+        (!focus_.create(device_, w, h, kHdrFormat) ||
+         !focusBlur_.create(device_, std::max(w / 2, 1u), std::max(h / 2, 1u), kHdrFormat)))
         return false;
+    if (has(feature::LensEffects) && options_.particleCount > 0 && !createShimmerResources()) return false;
+    // The Airy disc is drawn from the glare's bright pass, so it too needs the glare buffers.
+    if ((has(feature::AnyGlare) || has(feature::LensEffects)) && !glare_.create(device_, options_)) return false;
+    for (auto& t : rays_)
+        if (has(feature::GodRays) && !t.create(device_, std::max(w / 4, 1u), std::max(h / 4, 1u), kHdrFormat))
+            return false;
     return true;
 }
 
@@ -188,9 +213,68 @@ void EffectContext::clearSources() {
 void EffectContext::setParticles(int32_t count, const float* records) {
     particles_ = records ? std::clamp(count, 0, options_.particleCount) : 0;
     settings_.heatShimmer.particleCount = particles_;
+    particleRecords_.assign(records, records + size_t(particles_) * kParticleFloats);
 }
 
-FrameConstants EffectContext::frameConstants(bool bloomOn, bool raysOn, bool depthOn) const {
+bool EffectContext::createShimmerResources() {
+    gpu::Texture2DDesc desc;
+    desc.width = uint32_t(options_.particleCount);
+    desc.height = 1;
+    desc.format = gpu::format::R32G32B32A32_FLOAT;
+    desc.bindFlags = gpu::bind::ShaderResource;
+    return gpu::succeeded(device_->createTexture2D(desc, nullptr, particleTexture_.put())) &&
+           gpu::succeeded(device_->createShaderResourceView(particleTexture_.get(), nullptr, particleView_.put())) &&
+           shimmer_.create(device_, options_.width, options_.height, kHdrFormat);
+}
+
+gpu::ShaderResourceView* EffectContext::drawHeatShimmer(PassRunner& passes, gpu::ShaderResourceView* scene,
+                                                        bool sceneIsSource) {
+    // Each particle into the camera's frame (row vectors times the view matrix; the camera
+    // looks down -z), then onto the screen.
+    const CameraSettings& cam = settings_.camera;
+    const HeatShimmerSettings& h = settings_.heatShimmer;
+    const float tanHalf = std::tan((usableFov(cam.fieldOfView) ? cam.fieldOfView : kPi / 4) / 2);
+    const float aspect = float(options_.width) / float(options_.height);
+    const float nearPlane = cam.nearPlane > 0 ? cam.nearPlane : 0.1f;
+    const auto& v = cam.view;
+    std::vector<float> texels(size_t(options_.particleCount) * 4, 0.0f);
+    for (int32_t i = 0; i < particles_; ++i) {
+        const float* r = &particleRecords_[size_t(i) * kParticleFloats];
+        float p[3];
+        for (int c = 0; c < 3; ++c) p[c] = r[0] * v[c] + r[1] * v[4 + c] + r[2] * v[8 + c] + v[12 + c];
+        const float depth = -p[2];
+        if (depth < nearPlane) continue;
+        float* t = &texels[size_t(i) * 4];
+        t[0] = 0.5f + 0.5f * p[0] / (depth * tanHalf * aspect);
+        t[1] = 0.5f - 0.5f * p[1] / (depth * tanHalf);
+        t[2] = 0.5f * h.radius * r[3] / (depth * tanHalf);
+        t[3] = std::max(r[4], 0.0f);
+    }
+    options_.context->updateSubresource(particleTexture_.get(), 0, texels.data(), uint32_t(texels.size() * sizeof(float)), 0);
+    shimmerTime_ += std::max(cam.frameTime, 0.0f) * cam.timeScale;
+    const bool tinted = h.colour[0] + h.colour[1] + h.colour[2] > 0;
+    PassConstants p;
+    put(p.step, 0, 0, sceneIsSource ? 1 : 0);
+    put(p.params, float(particles_), std::max(h.strength, 0.0f), std::max(h.coordScale, 0.0f), float(std::clamp(h.octaves, 0, 8)));
+    put(p.extra, tinted ? h.colour[0] : 1, tinted ? h.colour[1] : 1, tinted ? h.colour[2] : 1, shimmerTime_);
+    passes.draw(Pass::HeatShimmer, shimmer_, {scene, nullptr, particleView_.get()}, p);
+    return shimmer_.view();
+}
+
+bool EffectContext::outputHasEightBits() const {
+    if (!options_.output || !options_.output->texture()) return false;
+    switch (options_.output->texture()->desc().format) {
+        case gpu::format::R8G8B8A8_TYPELESS:
+        case gpu::format::R8G8B8A8_UNORM:
+        case gpu::format::R8G8B8A8_UNORM_SRGB:
+        case gpu::format::B8G8R8A8_UNORM:
+        case gpu::format::B8G8R8X8_UNORM:
+        case gpu::format::B8G8R8A8_UNORM_SRGB: return true;
+        default: return false;
+    }
+}
+
+FrameConstants EffectContext::frameConstants(bool glareOn, bool raysOn, bool depthOn) const {
     FrameConstants f{};
     const EffectSettings& s = settings_;
     const float aspect = float(options_.width) / float(options_.height);
@@ -202,7 +286,7 @@ FrameConstants EffectContext::frameConstants(bool bloomOn, bool raysOn, bool dep
     put(f.camera, 0.1f, 1000);
     put(f.feedback, 0, 1, 1);
     if (!enabled_) {
-        // Untouched copy: unit exposure, clamp, no encoding.
+        // Untouched copy: unit exposure, clamp, no encoding, no dither.
         put(f.tone, 1, 0, 0, -3.402823e38f);
         return f;
     }
@@ -225,15 +309,14 @@ FrameConstants EffectContext::frameConstants(bool bloomOn, bool raysOn, bool dep
 
     const bool lensEffects = has(feature::LensEffects);
     const LensDistortionSettings& lens = s.lensDistortion;
-    put(f.lens, lensEffects && lens.enabled ? 1 : 0, std::clamp(lens.roundness, -0.9f, 4.0f), std::max(lens.smoothness, 0.0f));
+    put(f.lens, lensEffects && lens.enabled ? 1 : 0, std::clamp(lens.roundness, -0.9f, 4.0f), std::max(lens.smoothness, 0.0f),
+        outputHasEightBits() ? 1 : 0);
     const ChromaticAberrationSettings& ca = s.chromaticAberration;
     put(f.chroma, lensEffects && ca.enabled ? 1 : 0, float(std::clamp(ca.samples, 3, 16)));
     put(f.chromaSpread, ca.lateral[0], ca.lateral[1], ca.uniform[0], ca.uniform[1]);
 
     const GlareSettings& g = s.glare;
-    const GlareShape shape = g.customShape ? g.custom : glarePreset(g.shape);
-    put(f.bloom, bloomOn ? 1 : 0, g.luminance * shape.luminance * shape.bloomLuminance,
-        options_.ghost && shape.ghostLuminance > 0 ? 1 : 0, g.ghostConcentricDistortion * shape.ghostDistortion);
+    put(f.bloom, glareOn ? 1 : 0);
     put(f.bright, g.threshold, g.brightPass != 0 ? 1 : 0, g.bloomLuminanceGamma, g.brightPassScale);
 
     const GodRaySettings& r = s.godRays;
@@ -249,47 +332,54 @@ FrameConstants EffectContext::frameConstants(bool bloomOn, bool raysOn, bool dep
     const float farPlane = cam.farPlane > nearPlane ? cam.farPlane : nearPlane * 1000;
     put(f.camera, nearPlane, farPlane);
 
-    // Thin lens: focal length from the sensor and the field of view, aperture from the f-number;
-    // the circle of confusion on the sensor, in pixels of the output height.
+    // Thin lens: focal length from the sensor and the field of view; the aperture from the
+    // f-number, or (aperture parameter 1) the f-number's value read as the pupil's diameter in
+    // millimetres. The adaptive factor opens the aperture as the exposure rises (a darker scene)
+    // and closes it as it falls. The circle of confusion on the sensor, in pixels of the output
+    // height.
     const DepthOfFieldSettings& d = s.depthOfField;
     const float fov = usableFov(cam.fieldOfView)        ? cam.fieldOfView
                       : usableFov(d.baseFieldOfView * kPi / 180) ? d.baseFieldOfView * kPi / 180
                                                                  : kPi / 4;
     const float sensor = (d.sensorHeight > 0 ? d.sensorHeight : 24) / 1000;
     const float focal = sensor / (2 * std::tan(fov / 2));
-    const float aperture = focal / std::max(d.fNumber, 0.5f);
+    const float fNumber = std::max(d.fNumber, 0.5f);
+    float aperture = d.apertureParameter != 0 ? fNumber / 1000 : focal / fNumber;
+    const float exposure = std::clamp(t.exposure * factor, 1e-3f, 1e3f);
+    aperture *= std::clamp(std::pow(exposure, 0.5f * std::clamp(d.adaptiveApertureFactor, 0.0f, 4.0f)), 0.25f, 4.0f);
     const float focus = std::max(d.focusDistance, 2 * focal);
     const float blurScale = aperture * focal / (focus - focal) / sensor * float(options_.height);
-    const float largest = std::clamp(4.0f * float(std::max(d.frontLevels, d.backLevels)), 4.0f, 16.0f);
-    put(f.dof, focus, blurScale, largest, float(8 + 4 * options_.dofQuality));
+    const float rings = float(2 + options_.dofQuality / 2);
+    put(f.dof, focus, blurScale, 0, rings);
+    auto largest = [](int32_t levels) { return std::clamp(4.0f * float(levels), 2.0f, 24.0f); };
+    put(f.dofEdge, largest(d.frontLevels), largest(d.backLevels), float(std::max(d.edgeQuality, 0)));
+    // Aperture shapes 1 .. 5 have 5 .. 9 blades; 0 is round. The blades turn as the diaphragm
+    // closes; curved blades (type 1) round the polygon halfway to a circle.
+    const DiaphragmSettings& dia = s.diaphragm;
+    const int32_t shape = std::clamp(options_.apertureShape, 0, 5);
+    put(f.bokeh, shape == 0 ? 0.0f : float(shape + 4), dia.rotateOffset + dia.rotateScale * fNumber,
+        dia.type == 1 ? 0.5f : 0.0f, d.backgroundMaskThreshold);
 
     const FeedbackSettings& fb = s.feedback;
     float previous = std::max(fb.weight, 0.0f);
     if (fb.time > 0 && cam.frameTime > 0) previous *= std::exp(-cam.frameTime / fb.time);
     put(f.feedback, historyValid_ ? previous : 0, fb.aspectRatio > 0 ? fb.aspectRatio : 1, std::max(fb.currentWeight, 0.0f));
+
+    // The first dark ring of the Airy pattern grows with the wavelength and the f-number.
+    const AiryDiscSettings& airy = s.airyDisc;
+    put(f.airy, lensEffects && airy.enabled ? 1 : 0, 2.5f * std::clamp(airy.wavelength / 550e-9f, 0.1f, 4.0f) * fNumber / 2.8f,
+        airy.dispersion ? 1 : 0);
     return f;
 }
 
-void EffectContext::draw(Pass pass, const RenderTexture* into, gpu::RenderTargetView* output, uint32_t width,
-                         uint32_t height, std::array<gpu::ShaderResourceView*, 4> inputs, bool inputIsSource,
-                         float stepX, float stepY) {
-    gpu::Context* c = options_.context;
-    gpu::RenderTargetView* target = into ? into->target() : output;
+float EffectContext::measureLuminance(PassRunner& passes, gpu::ShaderResourceView* scene, bool sceneIsSource,
+                                      gpu::ShaderResourceView* glare) {
     PassConstants p;
-    put(p.target, 1.0f / float(width), 1.0f / float(height), float(width), float(height));
-    put(p.step, stepX, stepY, inputIsSource ? 1 : 0);
-    c->updateSubresource(passBuffer_.get(), 0, &p, 0, 0);
-    c->setRenderTargets(1, &target, nullptr);
-    const gpu::Viewport viewport{0, 0, float(width), float(height), 0, 1};
-    c->setViewports(1, &viewport);
-    c->setPixelShader(pixelShaders_[static_cast<size_t>(pass)].get());
-    c->setPixelShaderResources(0, kPassTextureSlots, inputs.data());
-    c->draw(3, 0);
-    lastPasses_[static_cast<size_t>(pass)] = true;
-}
-
-float EffectContext::measureLuminance(gpu::ShaderResourceView* scene, bool sceneIsSource) {
-    draw(Pass::Luminance, &luminance_, nullptr, 1, 1, {scene, nullptr, nullptr, nullptr}, sceneIsSource);
+    put(p.step, 0, 0, sceneIsSource ? 1 : 0);
+    // The glare is in exposed units; its influence is counted in scene units.
+    const float exposure = std::max(settings_.toneMapping.exposure, 1e-3f);
+    put(p.params, glare ? std::max(settings_.autoExposure.glareInfluence, 0.0f) / exposure : 0);
+    passes.draw(Pass::Luminance, luminance_, {scene, nullptr, glare}, p);
     std::vector<uint8_t> bytes;
     uint32_t pitch = 0;
     float value = 0;
@@ -299,8 +389,26 @@ float EffectContext::measureLuminance(gpu::ShaderResourceView* scene, bool scene
     return value;
 }
 
+void EffectContext::drawDepthOfField(PassRunner& passes, gpu::ShaderResourceView* scene, bool sceneIsSource,
+                                     gpu::ShaderResourceView* depth) {
+    PassConstants p;
+    put(p.step, 0, 0, sceneIsSource ? 1 : 0);
+    put(p.params, 1.0f / float(options_.width), 1.0f / float(options_.height));
+    passes.draw(Pass::DofBlur, focusBlur_, {scene, depth}, p);
+    passes.draw(Pass::DofCombine, focus_, {scene, depth, focusBlur_.view()}, p);
+}
+
+void EffectContext::drawGodRays(PassRunner& passes, gpu::ShaderResourceView* scene, bool sceneIsSource,
+                                gpu::ShaderResourceView* depth, gpu::ShaderResourceView* glare) {
+    PassConstants p;
+    put(p.step, 0, 0, sceneIsSource ? 1 : 0);
+    put(p.params, float(std::clamp(settings_.godRays.samples, 1, 64)), glare ? std::max(settings_.godRays.glareRatio, 0.0f) : 0);
+    passes.draw(Pass::GodRays, rays_[0], {scene, depth, glare}, p);
+    passes.draw(Pass::GodRaysRefine, rays_[1], {rays_[0].view(), depth}, p);
+}
+
 Result EffectContext::apply() {
-    lastPasses_.fill(false);
+    lastPasses_.fill(0);
     if (!initialized_) return Result::NotInitialized;
     gpu::Context* c = options_.context;
     if (!colour_) {
@@ -319,17 +427,18 @@ Result EffectContext::apply() {
     c->setBlendState(noBlend_.get(), nullptr, 0xffffffffu);
     c->setDepthStencilState(noDepth_.get(), 0);
     c->setRasterizerState(noCull_.get());
+    PassRunner passes(c, passBuffer_.get(), pixelShaders_, lastPasses_);
 
     const EffectSettings& s = settings_;
     const bool depthOn = enabled_ && depth_ && has(feature::DepthSource);
     const bool feedbackOn = enabled_ && s.feedback.enabled && has(feature::Feedback);
     const bool focusOn = depthOn && s.depthOfField.enabled;
     const GlareShape shape = s.glare.customShape ? s.glare.custom : glarePreset(s.glare.shape);
-    const bool bloomOn = enabled_ && has(feature::AnyGlare) && s.glare.shape != 0 &&
-                         s.glare.luminance * shape.luminance * shape.bloomLuminance > 0;
+    const bool glareOn = enabled_ && has(feature::AnyGlare) && glare_.valid() && GlareGenerator::anyGlare(s.glare, shape);
+    const bool airyOn = enabled_ && has(feature::LensEffects) && glare_.valid() && s.airyDisc.enabled;
     const bool raysOn = enabled_ && s.godRays.enabled && has(feature::GodRays);
 
-    const FrameConstants frame = frameConstants(bloomOn, raysOn, depthOn);
+    const FrameConstants frame = frameConstants(glareOn || airyOn, raysOn, depthOn);
     c->updateSubresource(frameBuffer_.get(), 0, &frame, 0, 0);
 
     const uint32_t w = options_.width, h = options_.height;
@@ -340,7 +449,9 @@ Result EffectContext::apply() {
     if (feedbackOn) {
         RenderTexture& next = history_[historyIndex_];
         RenderTexture& previous = history_[1 - historyIndex_];
-        draw(Pass::Feedback, &next, nullptr, w, h, {scene, nullptr, previous.view(), nullptr}, true);
+        PassConstants p;
+        put(p.step, 0, 0, 1);
+        passes.draw(Pass::Feedback, next, {scene, nullptr, previous.view()}, p);
         scene = next.view();
         sceneIsSource = false;
         historyIndex_ = 1 - historyIndex_;
@@ -348,33 +459,37 @@ Result EffectContext::apply() {
     } else {
         historyValid_ = false;
     }
+    if (enabled_ && s.heatShimmer.enabled && particles_ > 0 && particleView_) {
+        scene = drawHeatShimmer(passes, scene, sceneIsSource);
+        sceneIsSource = false;
+    }
     if (focusOn) {
-        draw(Pass::DepthOfField, &focus_, nullptr, w, h, {scene, depth, nullptr, nullptr}, sceneIsSource);
+        drawDepthOfField(passes, scene, sceneIsSource, depth);
         scene = focus_.view();
         sceneIsSource = false;
     }
-    if (enabled_ && s.autoExposure.enabled)
-        adaptation_.update(measureLuminance(scene, sceneIsSource), s.camera.frameTime, s.autoExposure);
-    if (bloomOn) {
-        RenderTexture& a = bloom_[0];
-        RenderTexture& b = bloom_[1];
-        draw(Pass::BrightPass, &a, nullptr, a.width(), a.height(), {scene, nullptr, nullptr, nullptr}, sceneIsSource);
-        const float radius = std::max(s.glare.bloomRadiusScale, 0.0f) * (1 + std::max(options_.glareBlur, 0.0f));
-        const float stretchX = s.glare.anamorphic && has(feature::Anamorphic) ? 4.0f : 1.0f;
-        const float stretchY = stretchX > 1 ? 0.25f : 1.0f;
-        const int iterations = 1 + options_.glareQuality / 2;
-        for (int i = 0; i < iterations; ++i) {
-            draw(Pass::Blur, &b, nullptr, b.width(), b.height(), {a.view(), nullptr, nullptr, nullptr}, false,
-                 radius * stretchX / float(a.width()), 0);
-            draw(Pass::Blur, &a, nullptr, a.width(), a.height(), {b.view(), nullptr, nullptr, nullptr}, false, 0,
-                 radius * stretchY / float(a.height()));
-        }
+    gpu::ShaderResourceView* glare = nullptr;
+    if (glareOn || airyOn) {
+        GlareFrame g;
+        g.scene = scene;
+        g.sceneIsSource = sceneIsSource;
+        g.settings = &settings_;
+        g.shape = shape;
+        g.glareOn = glareOn;
+        g.airyDiscOn = airyOn;
+        g.outputWidth = float(w);
+        g.outputHeight = float(h);
+        glare = glare_.draw(passes, g);
+    } else {
+        glare_.forgetAfterImage();
     }
-    if (raysOn)
-        draw(Pass::GodRays, &rays_, nullptr, rays_.width(), rays_.height(), {scene, depth, nullptr, nullptr},
-             sceneIsSource);
-    draw(Pass::Composite, nullptr, options_.output, w, h,
-         {scene, nullptr, bloomOn ? bloom_[0].view() : nullptr, raysOn ? rays_.view() : nullptr}, sceneIsSource);
+    if (enabled_ && s.autoExposure.enabled)
+        adaptation_.update(measureLuminance(passes, scene, sceneIsSource, glare), s.camera.frameTime, s.autoExposure);
+    if (raysOn) drawGodRays(passes, scene, sceneIsSource, depth, glare);
+    PassConstants composite;
+    put(composite.step, 0, 0, sceneIsSource ? 1 : 0);
+    passes.drawToOutput(Pass::Composite, options_.output, w, h, {scene, nullptr, glare, raysOn ? rays_[1].view() : nullptr},
+                        composite);
     return Result::Ok;
 }
 

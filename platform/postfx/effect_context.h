@@ -2,15 +2,18 @@
 // The post-effects kit: a context made for one output size, given a colour source (and a depth
 // source), the parameters of each effect, and an apply that draws the final image into the
 // output target in a few full-screen passes:
-//   feedback (blend with the previous frame) -> depth of field -> luminance metering (auto
-//   exposure) -> bright pass and blur (bloom and glare) -> god rays -> composite (lens
-//   distortion, chromatic aberration, exposure, tone curve, colour adjustments, vignetting,
-//   gamma).
+//   feedback (blend with the previous frame) -> heat shimmer (the scene seen through moving
+//   air around each particle) -> depth of field (a half-size gather over the
+//   aperture's shape, then a full-size blend with the sharp image) -> glare (bloom levels, star
+//   streaks, ghosts, Airy disc, after-image) -> luminance metering (auto exposure) -> god rays
+//   (two radial passes) -> composite (lens distortion, chromatic aberration, exposure, tone
+//   curve, colour adjustments, vignetting, gamma, dithering for an 8-bit output).
 // Passes of effects that are off, or whose feature bit the context was not made with, are
 // skipped. Apply leaves the pipeline exactly as it found it.
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/gpu/gpu.h"
 #include "platform/postfx/color_matrix.h"
@@ -18,8 +21,10 @@
 #include "platform/postfx/effect_settings.h"
 #include "platform/postfx/effect_shaders.h"
 #include "platform/postfx/exposure_adaptation.h"
+#include "platform/postfx/glare_generator.h"
 #include "platform/postfx/gpu_ref.h"
 #include "platform/postfx/pass_constants.h"
+#include "platform/postfx/pass_runner.h"
 #include "platform/postfx/render_texture.h"
 #include "platform/postfx/result.h"
 
@@ -68,8 +73,8 @@ public:
     float adaptedExposure() const { return adaptation_.exposure(); }
     void setToneMapping(const ToneMappingSettings& s) { settings_.toneMapping = s; }
     void setHeatShimmer(const HeatShimmerSettings& s) { settings_.heatShimmer = s; }
-    // Heat-shimmer particle records (14 floats each); only their count is kept, and never more
-    // than the context was made for.
+    // Heat-shimmer particle records (14 floats each: position, radius, intensity, ...); never
+    // more are kept than the context was made for.
     void setParticles(int32_t count, const float* records);
     void setDepthOfField(const DepthOfFieldSettings& s) { settings_.depthOfField = s; }
     void setGodRays(const GodRaySettings& s) { settings_.godRays = s; }
@@ -93,19 +98,26 @@ public:
     // need one do without.
     Result apply();
 
-    // Passes drawn by the last apply, in order (for tests).
-    const std::array<bool, static_cast<size_t>(Pass::Count)>& lastPasses() const { return lastPasses_; }
+    // How often each pass was drawn by the last apply (for tests and benchmarks).
+    const PassLog& lastPasses() const { return lastPasses_; }
+    // Width of the glare buffers (0 without glare).
+    uint32_t glareWidth() const { return glare_.width(); }
 
 private:
     EffectContext() = default;
     Result createDeviceResources();
     bool createBuffers();
     bool has(uint32_t feature) const { return (options_.features & feature) != 0; }
-    FrameConstants frameConstants(bool bloomOn, bool raysOn, bool depthOn) const;
-    void draw(Pass pass, const RenderTexture* into, gpu::RenderTargetView* output, uint32_t width,
-              uint32_t height, std::array<gpu::ShaderResourceView*, 4> inputs, bool inputIsSource,
-              float stepX = 0, float stepY = 0);
-    float measureLuminance(gpu::ShaderResourceView* scene, bool sceneIsSource);
+    FrameConstants frameConstants(bool glareOn, bool raysOn, bool depthOn) const;
+    float measureLuminance(PassRunner& passes, gpu::ShaderResourceView* scene, bool sceneIsSource,
+                           gpu::ShaderResourceView* glare);
+    void drawDepthOfField(PassRunner& passes, gpu::ShaderResourceView* scene, bool sceneIsSource,
+                          gpu::ShaderResourceView* depth);
+    void drawGodRays(PassRunner& passes, gpu::ShaderResourceView* scene, bool sceneIsSource,
+                     gpu::ShaderResourceView* depth, gpu::ShaderResourceView* glare);
+    bool outputHasEightBits() const;
+    bool createShimmerResources();
+    gpu::ShaderResourceView* drawHeatShimmer(PassRunner& passes, gpu::ShaderResourceView* scene, bool sceneIsSource);
 
     bool initialized_ = false;
     bool enabled_ = true;
@@ -113,6 +125,8 @@ private:
     EffectSettings settings_;
     ExposureAdaptation adaptation_;
     int32_t particles_ = 0;
+    std::vector<float> particleRecords_;
+    float shimmerTime_ = 0;
 
     GpuRef<gpu::ShaderResourceView> colour_;
     GpuRef<gpu::ShaderResourceView> depth_;
@@ -132,11 +146,15 @@ private:
     RenderTexture history_[2];
     int32_t historyIndex_ = 0;
     bool historyValid_ = false;
+    GpuRef<gpu::Texture2D> particleTexture_;   // per particle: screen centre, radius, intensity
+    GpuRef<gpu::ShaderResourceView> particleView_;
+    RenderTexture shimmer_;
     RenderTexture focus_;
+    RenderTexture focusBlur_;
     RenderTexture luminance_;
-    RenderTexture bloom_[2];
-    RenderTexture rays_;
-    std::array<bool, static_cast<size_t>(Pass::Count)> lastPasses_{};
+    GlareGenerator glare_;
+    RenderTexture rays_[2];
+    PassLog lastPasses_{};
 };
 
 }  // namespace pfx

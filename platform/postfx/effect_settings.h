@@ -20,7 +20,7 @@ struct AutoExposureSettings {
     float delay = 0;              // seconds to move about 63% of the way to the target
     float minExposure = 0, maxExposure = 10;
     float target = 0.5f;          // the exposed average luminance aimed at
-    float glareInfluence = 0;     // kept; the metering reads the scene before glare
+    float glareInfluence = 0;     // how much of the glare the metering counts as light
 };
 
 // Tone curves by the codes the sets use.
@@ -110,7 +110,7 @@ struct GlareShape {
 };
 
 struct GlareSettings {
-    int32_t shape = 0;          // 0: no glare; other presets only shape the strength
+    int32_t shape = 0;          // 0: no glare; other: the preset the shape starts from
     bool customShape = false;
     GlareShape custom;
     float ghostConcentricDistortion = 0;

@@ -1,6 +1,7 @@
 #include "platform/postfx/effect_shaders.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 
 namespace pfx {
@@ -36,11 +37,16 @@ layout(std140, binding = 0) uniform pfxFrame {
     vec4 depthInfo;
     vec4 camera;
     vec4 dof;
+    vec4 bokeh;
+    vec4 dofEdge;
     vec4 feedback;
+    vec4 airy;
 };
 layout(std140, binding = 1) uniform pfxPass {
     vec4 target;
     vec4 passStep;
+    vec4 passParams;
+    vec4 passExtra;
 };
 layout(location = 0) out vec4 outColor;
 
@@ -50,6 +56,17 @@ vec2 screenUv() { return gl_FragCoord.xy * target.xy; }
 vec2 sourceUv(vec2 uv) { return uv * sourceArea.xy + sourceArea.zw; }
 // Texture 0 is either the kit's source (its area applies) or a buffer of the kit's own.
 vec2 inputUv(vec2 uv) { return passStep.z > 0.5 ? sourceUv(uv) : uv; }
+// Keeps the part of a colour whose luminance lies above a threshold.
+vec3 aboveLuminance(vec3 c, float threshold) {
+    if (threshold <= 0.0) return c;
+    float l = dot(c, kLuma);
+    return c * (max(l - threshold, 0.0) / max(l, 1e-4));
+}
+// 1 inside the unit square, fading to 0 over its last few percent.
+float insideFrame(vec2 p) {
+    vec2 edge = min(p, 1.0 - p);
+    return smoothstep(0.0, 0.05, min(edge.x, edge.y));
+}
 )";
 
 const char kDepth[] = R"(
@@ -75,47 +92,119 @@ void main() {
 }
 )";
 
-const char kDepthOfField[] = R"(
+// Air shimmering over hot spots: around each particle (its screen centre, radius and
+// intensity) the scene is seen through a drifting fractal noise, tinted by the shimmer colour.
+const char kHeatShimmer[] = R"(
 layout(binding = 0) uniform sampler2D scene;
-// Blur radius in pixels of the thin-lens circle of confusion.
-float blurRadius(vec2 uv) {
-    float z = viewDepth(rawDepth(uv));
-    return min(dof.z, dof.y * abs(z - dof.x) / max(z, 1e-4));
+layout(binding = 2) uniform sampler2D particles;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float valueNoise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
+vec2 fractalOffset(vec2 p, int octaves) {
+    vec2 sum = vec2(0.0);
+    float amplitude = 0.5;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * (vec2(valueNoise(p), valueNoise(p + 17.3)) - 0.5);
+        p *= 2.0;
+        amplitude *= 0.5;
+    }
+    return sum;
 }
 void main() {
     vec2 uv = screenUv();
-    vec4 centre = texture(scene, inputUv(uv));
+    float cover = 0.0;
+    int count = int(passParams.x);
+    for (int i = 0; i < count; ++i) {
+        vec4 q = texelFetch(particles, ivec2(i, 0), 0);
+        if (q.z <= 0.0) continue;
+        float w = clamp(1.0 - length((uv - q.xy) * vec2(vignette.w, 1.0)) / q.z, 0.0, 1.0);
+        cover += w * w * q.w;
+    }
+    cover = min(cover, 1.0);
+    vec2 offset = fractalOffset(uv * passParams.z * 16.0 + vec2(0.0, passExtra.w), int(passParams.w)) * cover * passParams.y;
+    vec3 c = texture(scene, inputUv(uv + offset)).rgb * mix(vec3(1.0), passExtra.rgb, cover);
+    outColor = vec4(c, 1.0);
+}
+)";
+
+const char kDepthOfField[] = R"(
+layout(binding = 0) uniform sampler2D scene;
+// Radius in output pixels of the thin-lens circle of confusion, limited in front of and behind
+// the focus by their own largest radius.
+float blurRadius(vec2 uv) {
+    float z = viewDepth(rawDepth(uv));
+    float r = dof.y * abs(z - dof.x) / max(z, 1e-4);
+    return min(r, z < dof.x ? dofEdge.x : dofEdge.y);
+}
+bool background(vec2 uv) { return bokeh.w > 0.0 && bokeh.w < 1.0 && rawDepth(uv) >= bokeh.w; }
+// Distance from the centre to the edge of the aperture polygon at an angle, the inscribed circle
+// of the round aperture being 1 at the corners; curved blades bulge towards the circle.
+float apertureEdge(float angle) {
+    if (bokeh.x < 2.5) return 1.0;
+    float sector = 6.28318531 / bokeh.x;
+    float a = mod(angle - bokeh.y, sector) - 0.5 * sector;
+    return mix(cos(0.5 * sector) / cos(a), 1.0, bokeh.z);
+}
+)";
+
+// Gathers the blur at half size: rings of taps on the aperture's outline, each tap counting as
+// far as its own blur reaches back to this pixel.
+const char kDofBlur[] = R"(
+void main() {
+    vec2 uv = screenUv();
+    vec2 pixel = passParams.xy;   // one output pixel in uv
+    vec3 centre = texture(scene, inputUv(uv)).rgb;
     float radius = blurRadius(uv);
-    if (radius < 0.5) {
-        outColor = centre;
-        return;
-    }
-    vec3 sum = centre.rgb;
+    bool back = background(uv);
+    vec3 sum = centre;
     float weight = 1.0;
-    int taps = int(dof.w);
-    for (int i = 0; i < taps; ++i) {
-        float angle = float(i) * 2.39996323;
-        float r = sqrt((float(i) + 0.5) / float(taps)) * radius;
-        vec2 tap = uv + vec2(cos(angle), sin(angle)) * r * target.xy;
-        // A sharp neighbour does not smear into a blurred pixel: a tap counts as far as its own
-        // blur reaches this pixel.
-        float w = clamp(blurRadius(tap) - r + 1.0, 0.0, 1.0);
-        sum += texture(scene, inputUv(tap)).rgb * w;
-        weight += w;
+    int rings = int(dof.w);
+    for (int k = 1; k <= rings; ++k) {
+        int n = 8 * k;
+        for (int j = 0; j < n; ++j) {
+            float angle = (float(j) + 0.5 * float(k & 1)) * 6.28318531 / float(n);
+            float r = float(k) / float(rings) * radius * apertureEdge(angle);
+            vec2 tap = uv + vec2(cos(angle), sin(angle)) * r * pixel;
+            float reach = blurRadius(tap) * apertureEdge(angle + 3.14159265);
+            float w = clamp(reach - r + 1.0, 0.0, 1.0) * insideFrame(tap);
+            if (!back && background(tap)) w = 0.0;
+            sum += texture(scene, inputUv(tap)).rgb * w;
+            weight += w;
+        }
     }
-    outColor = vec4(sum / weight, centre.a);
+    outColor = vec4(sum / weight, radius);
+}
+)";
+
+// Full size: sharp where the circle of confusion is below half a pixel, the half-size blur where
+// it is large, and a ramp between them whose width the edge quality narrows.
+const char kDofCombine[] = R"(
+layout(binding = 2) uniform sampler2D blurred;
+void main() {
+    vec2 uv = screenUv();
+    vec4 sharp = texture(scene, inputUv(uv));
+    float radius = blurRadius(uv);
+    float ramp = 4.0 / (1.0 + max(dofEdge.z, 0.0));
+    float t = radius < 0.5 ? 0.0 : smoothstep(0.5, 0.5 + ramp, radius);
+    outColor = vec4(mix(sharp.rgb, texture(blurred, uv).rgb, t), sharp.a);
 }
 )";
 
 const char kLuminance[] = R"(
 layout(binding = 0) uniform sampler2D scene;
+layout(binding = 2) uniform sampler2D glare;
 void main() {
-    // Geometric mean of the luminance over a 16 x 16 grid of the whole image.
+    // Geometric mean of the luminance over a 16 x 16 grid of the whole image; the glare (in
+    // exposed units) counts with its influence, taken back to scene units.
     float sum = 0.0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             vec2 uv = (vec2(x, y) + 0.5) / 16.0;
-            sum += log(max(dot(texture(scene, inputUv(uv)).rgb, kLuma), 1e-4));
+            vec3 c = texture(scene, inputUv(uv)).rgb + texture(glare, uv).rgb * passParams.x;
+            sum += log(max(dot(c, kLuma), 1e-4));
         }
     outColor = vec4(exp(sum / 256.0), 0.0, 0.0, 1.0);
 }
@@ -125,7 +214,7 @@ const char kBrightPass[] = R"(
 layout(binding = 0) uniform sampler2D scene;
 void main() {
     vec2 uv = screenUv();
-    // Four bilinear taps average the 4 x 4 source texels under a quarter-size pixel.
+    // Four bilinear taps average the source texels under a glare pixel.
     vec2 half_ = 0.25 * target.xy;
     vec3 c = (texture(scene, inputUv(uv + vec2(-half_.x, -half_.y))).rgb +
               texture(scene, inputUv(uv + vec2(half_.x, -half_.y))).rgb +
@@ -133,13 +222,24 @@ void main() {
               texture(scene, inputUv(uv + vec2(half_.x, half_.y))).rgb) * 0.25;
     c = max(c * tone.x, vec3(0.0));
     if (bright.y > 0.5) {
-        float l = dot(c, kLuma);
-        c *= max(l - bright.x, 0.0) / max(l, 1e-4);
+        c = aboveLuminance(c, max(bright.x, 1e-6));
     } else {
         c = max(c - vec3(bright.x), vec3(0.0));
     }
     if (bright.z > 0.0 && bright.z != 1.0) c = pow(c, vec3(bright.z));
     outColor = vec4(min(c * bright.w, vec3(65000.0)), 1.0);
+}
+)";
+
+// Box average of the 2 x 2 texels under a pixel, keeping what lies above a luminance threshold.
+const char kDownsample[] = R"(
+layout(binding = 0) uniform sampler2D image;
+void main() {
+    vec2 uv = screenUv();
+    vec2 h = 0.25 * target.xy;
+    vec3 c = (texture(image, uv + vec2(-h.x, -h.y)).rgb + texture(image, uv + vec2(h.x, -h.y)).rgb +
+              texture(image, uv + vec2(-h.x, h.y)).rgb + texture(image, uv + vec2(h.x, h.y)).rgb) * 0.25;
+    outColor = vec4(aboveLuminance(c, passParams.x), 1.0);
 }
 )";
 
@@ -157,21 +257,172 @@ void main() {
 }
 )";
 
+// a x wa + b x wb, b read with its own bilinear filter (a smaller level is scaled up).
+const char kAccumulate[] = R"(
+layout(binding = 0) uniform sampler2D a;
+layout(binding = 2) uniform sampler2D b;
+void main() {
+    vec2 uv = screenUv();
+    outColor = vec4(texture(a, uv).rgb * passParams.x + texture(b, uv).rgb * passParams.y, 1.0);
+}
+)";
+
+// One pass of a star streak: a one-sided directional blur whose taps fall off geometrically.
+// Repeated with a step that grows by the tap count, a few passes reach far at little cost.
+const char kStarStreak[] = R"(
+layout(binding = 0) uniform sampler2D image;
+layout(binding = 2) uniform sampler2D streaksSoFar;
+// A tint along the streak: white at its root, the spectrum further out.
+vec3 spectrum(float t) {
+    return vec3(1.0) + 0.8 * cos(6.28318531 * (t + vec3(0.5, 0.83, 0.17)));
+}
+vec3 tap(vec2 p) {
+    vec3 c = texture(image, p).rgb * insideFrame(p);
+    if (passExtra.w > 0.0) {
+        vec2 across = vec2(-passParams.y, passParams.x) / max(length(passParams.xy), 1e-6) * target.xy;
+        c = mix(c, 0.5 * (texture(image, p + across).rgb + texture(image, p - across).rgb), passExtra.w * 0.5);
+    }
+    return c;
+}
+void main() {
+    vec2 uv = screenUv();
+    int taps = int(passParams.w);
+    vec3 sum = vec3(0.0);
+    float weightSum = 0.0;
+    for (int i = 0; i < taps; ++i) {
+        float w = pow(passParams.z, float(i));
+        vec3 c = tap(uv - passParams.xy * float(i));
+        if (passExtra.x > 0.0) c = aboveLuminance(c, passExtra.x);
+        if (passExtra.z > 0.0) c *= mix(vec3(1.0), spectrum(float(i) * passStep.x), passExtra.z);
+        sum += c * w;
+        weightSum += w;
+    }
+    sum /= max(weightSum, 1e-6);
+    // The last pass adds the finished streak to those before it.
+    if (passExtra.y > 0.0) sum = texture(streaksSoFar, uv).rgb + sum * passExtra.y;
+    outColor = vec4(sum, 1.0);
+}
+)";
+
+// The diffraction pattern of the aperture around bright points: the central disc and the first
+// bright ring of the Airy pattern, each colour at the radius its wavelength gives.
+const char kAiryDisc[] = R"(
+layout(binding = 0) uniform sampler2D image;
+layout(binding = 2) uniform sampler2D streaksSoFar;
+vec3 ringAt(vec2 uv, float radius) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 16; ++i) {
+        float a = float(i) * 0.39269908;
+        sum += texture(image, uv + vec2(cos(a), sin(a)) * radius * passParams.xy).rgb;
+    }
+    return sum / 16.0;
+}
+void main() {
+    vec2 uv = screenUv();
+    // Radii in output pixels of the first bright ring for red, green and blue.
+    vec3 ring;
+    if (airy.z > 0.5) {
+        vec3 radius = airy.y * vec3(1.16, 1.0, 0.85) * 1.64;
+        ring = vec3(ringAt(uv, radius.r).r, ringAt(uv, radius.g).g, ringAt(uv, radius.b).b);
+    } else {
+        ring = ringAt(uv, airy.y * 1.64);
+    }
+    outColor = vec4(texture(streaksSoFar, uv).rgb + ring * passParams.z, 1.0);
+}
+)";
+
+// Ghosts: the bright image seen again through the lens, mirrored and scaled about the centre,
+// each with its own tint and a colour fringe, plus a halo ring around the centre.
+const char kGhosts[] = R"(
+layout(binding = 0) uniform sampler2D image;
+const float kScale[8] = float[](-1.0, -0.55, -1.7, 0.45, -0.3, -2.4, 0.7, -0.8);
+const vec3 kTint[8] = vec3[](vec3(1.0, 0.8, 0.6), vec3(0.6, 0.8, 1.0), vec3(0.8, 1.0, 0.7), vec3(1.0, 0.7, 0.9),
+                             vec3(0.7, 0.9, 1.0), vec3(1.0, 0.9, 0.6), vec3(0.8, 0.7, 1.0), vec3(0.9, 1.0, 0.9));
+vec3 fringed(vec2 d, float scale) {
+    float spread = passParams.w * 0.03;
+    vec2 pr = 0.5 + d * scale * (1.0 + spread), pg = 0.5 + d * scale, pb = 0.5 + d * scale * (1.0 - spread);
+    return vec3(texture(image, pr).r * insideFrame(pr), texture(image, pg).g * insideFrame(pg),
+                texture(image, pb).b * insideFrame(pb));
+}
+void main() {
+    vec2 uv = screenUv();
+    vec2 d = uv - 0.5;
+    // The concentric distortion pushes ghosts outwards the further they are from the centre.
+    d *= 1.0 + passExtra.x * dot(d, d) * 4.0;
+    vec3 sum = vec3(0.0);
+    int count = int(passParams.x);
+    for (int k = 0; k < count; ++k) sum += fringed(d, kScale[k]) * kTint[k];
+    sum *= passParams.y / float(count);
+    if (passParams.z > 0.0) {
+        vec2 towardsCentre = length(d) > 1e-4 ? -normalize(d) : vec2(0.0);
+        vec2 p = uv + towardsCentre * 0.35;
+        float fade = pow(clamp(1.0 - length(p - 0.5) / 0.75, 0.0, 1.0), 4.0);
+        sum += texture(image, p).rgb * insideFrame(p) * fade * passParams.z;
+    }
+    outColor = vec4(sum, 1.0);
+}
+)";
+
+// The finished glare: bloom, stars and ghosts with their strengths, and the trail the after-image
+// leaves where something glowed before and glows less now.
+const char kGlareCombine[] = R"(
+layout(binding = 0) uniform sampler2D bloomImage;
+layout(binding = 1) uniform sampler2D afterImage;
+layout(binding = 2) uniform sampler2D starImage;
+layout(binding = 3) uniform sampler2D ghostImage;
+void main() {
+    vec2 uv = screenUv();
+    vec3 glare = texture(bloomImage, uv).rgb * passParams.x + texture(starImage, uv).rgb * passParams.y +
+                 texture(ghostImage, uv).rgb * passParams.z;
+    vec3 trail = max(texture(afterImage, uv).rgb * passExtra.x - glare, vec3(0.0));
+    outColor = vec4(glare + trail * passParams.w, 1.0);
+}
+)";
+
+// What the after-image remembers: the brighter of this frame's glare and the faded memory.
+const char kAfterImage[] = R"(
+layout(binding = 0) uniform sampler2D glare;
+layout(binding = 2) uniform sampler2D before;
+void main() {
+    vec2 uv = screenUv();
+    outColor = vec4(max(texture(glare, uv).rgb, texture(before, uv).rgb * passParams.x), 1.0);
+}
+)";
+
+// God rays, first pass: light gathered on the way to the sun from the sky (and, by the glare
+// ratio, from the glare), `samples` taps over the whole length.
 const char kGodRays[] = R"(
 layout(binding = 0) uniform sampler2D scene;
+layout(binding = 2) uniform sampler2D glare;
 float sky(vec2 uv) { return depthInfo.x > 0.5 ? step(rays.w, rawDepth(uv)) : 1.0; }
 void main() {
     vec2 uv = screenUv();
-    vec2 toSun = raysSun.xy - uv;
-    const int samples = 24;
-    vec2 stepUv = toSun * rays.y / float(samples);
+    int samples = int(passParams.x);
+    vec2 stepUv = (raysSun.xy - uv) * rays.y / float(samples);
     float light = 0.0;
     for (int i = 0; i < samples; ++i) {
-        vec2 p = uv + stepUv * (float(i) + 0.5);
+        vec2 p = uv + stepUv * float(i);
         if (any(lessThan(p, vec2(0.0))) || any(greaterThan(p, vec2(1.0)))) break;
-        float l = min(dot(texture(scene, inputUv(p)).rgb * tone.x, kLuma), 4.0);
-        light += l * sky(p) * (1.0 - float(i) / float(samples));
+        float l = min(dot(texture(scene, inputUv(p)).rgb * tone.x, kLuma), 4.0) * sky(p);
+        l += passParams.y * min(dot(texture(glare, p).rgb, kLuma), 4.0);
+        light += l * (1.0 - float(i) / float(samples));
     }
+    outColor = vec4(light / float(samples) * 2.0, 0.0, 0.0, 1.0);
+}
+)";
+
+// God rays, second pass: the same number of taps again over the gap between two taps of the
+// first, so the steps between its copies blend into a smooth ray; then the fall-off, the noise,
+// the colour and the diffraction ring.
+const char kGodRaysRefine[] = R"(
+layout(binding = 0) uniform sampler2D first;
+float sky(vec2 uv) { return depthInfo.x > 0.5 ? step(rays.w, rawDepth(uv)) : 1.0; }
+void main() {
+    vec2 uv = screenUv();
+    int samples = int(passParams.x);
+    vec2 stepUv = (raysSun.xy - uv) * rays.y / float(samples * samples);
+    float light = 0.0;
+    for (int i = 0; i < samples; ++i) light += texture(first, uv + stepUv * float(i)).r;
     light /= float(samples);
     vec2 d = (uv - raysSun.xy) * vec2(vignette.w, 1.0);
     float dist = length(d);
@@ -189,7 +440,7 @@ void main() {
 
 const char kComposite[] = R"(
 layout(binding = 0) uniform sampler2D scene;
-layout(binding = 2) uniform sampler2D bloomMap;
+layout(binding = 2) uniform sampler2D glareMap;
 layout(binding = 3) uniform sampler2D raysMap;
 
 vec3 sampleScene(vec2 uv) { return texture(scene, inputUv(uv)).rgb; }
@@ -214,6 +465,9 @@ vec3 toneCurve(vec3 x) {
     return 1.0 - exp(-x);
 }
 
+// Interleaved gradient noise: 0 .. 1, evenly spread over every small block of pixels.
+float ditherNoise(vec2 p) { return fract(52.9829189 * fract(dot(p, vec2(0.06711056, 0.00583715)))); }
+
 void main() {
     vec2 uv = screenUv();
     vec2 d = uv - 0.5;
@@ -230,10 +484,7 @@ void main() {
     }
 
     vec3 c = max(dispersed(p) * tone.x, vec3(tone.w));
-    if (bloom.x > 0.5) {
-        c += texture(bloomMap, p).rgb * bloom.y;
-        if (bloom.z > 0.5) c += texture(bloomMap, 0.5 - (p - 0.5) * (1.0 + bloom.w)).rgb * bloom.y * 0.25;
-    }
+    if (bloom.x > 0.5) c += texture(glareMap, p).rgb;
     if (rays.x > 0.5) c += texture(raysMap, p).rgb;
 
     c = toneCurve(max(c, vec3(0.0)));
@@ -245,16 +496,24 @@ void main() {
     c *= clamp(1.0 - vignette.x * r2, 0.0, 1.0) * mix(1.0, natural, vignette.y) * edge;
 
     if (tone.y > 0.0) c = pow(c, vec3(tone.y));
+    // Below half a step of an 8-bit target, so exact levels stay as they are and a smooth
+    // gradient becomes a fine mix of its two neighbouring levels instead of flat bands.
+    if (lens.w > 0.5) c = clamp(c + (ditherNoise(gl_FragCoord.xy) - 0.5) * (0.998 / 255.0), 0.0, 1.0);
     outColor = vec4(c, 1.0);
 }
 )";
 
 std::string join(const char* body, bool depth) { return std::string(kCommon) + (depth ? kDepth : "") + body; }
+std::string join(const std::string& depthBody) { return std::string(kCommon) + kDepth + depthBody; }
 
 const std::array<std::string, static_cast<size_t>(Pass::Count)>& sources() {
     static const std::array<std::string, static_cast<size_t>(Pass::Count)> all = {
-        join(kFeedback, false), join(kDepthOfField, true), join(kLuminance, false), join(kBrightPass, false),
-        join(kBlur, false),     join(kGodRays, true),      join(kComposite, false)};
+        join(kFeedback, false),       join(kHeatShimmer, false),  join(std::string(kDepthOfField) + kDofBlur), join(std::string(kDepthOfField) + kDofCombine),
+        join(kLuminance, false),      join(kBrightPass, false),  join(kDownsample, false),
+        join(kBlur, false),           join(kAccumulate, false),  join(kStarStreak, false),
+        join(kAiryDisc, false),       join(kGhosts, false),      join(kGlareCombine, false),
+        join(kAfterImage, false),     join(kGodRays, true),      join(kGodRaysRefine, true),
+        join(kComposite, false)};
     return all;
 }
 
@@ -265,8 +524,11 @@ const char* fullScreenVertexSource() { return kVertex; }
 const char* pixelSource(Pass pass) { return sources()[static_cast<size_t>(pass)].c_str(); }
 
 const char* passName(Pass pass) {
-    static const char* const names[] = {"feedback", "depth of field", "luminance", "bright pass",
-                                        "blur",     "god rays",       "composite"};
+    static const char* const names[] = {"feedback",    "heat shimmer", "depth of field blur", "depth of field combine", "luminance",
+                                        "bright pass", "downsample",          "blur",                   "accumulate",
+                                        "star streak", "airy disc",           "ghosts",                 "glare combine",
+                                        "after image", "god rays",            "god rays refine",        "composite"};
+    static_assert(std::size(names) == static_cast<size_t>(Pass::Count));
     return names[static_cast<size_t>(pass)];
 }
 

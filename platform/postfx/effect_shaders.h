@@ -3,7 +3,26 @@
 // shaders share the constant blocks of pass_constants.h.
 namespace pfx {
 
-enum class Pass { Feedback, DepthOfField, Luminance, BrightPass, Blur, GodRays, Composite, Count };
+enum class Pass {
+    Feedback,
+    HeatShimmer,
+    DofBlur,
+    DofCombine,
+    Luminance,
+    BrightPass,
+    Downsample,
+    Blur,
+    Accumulate,
+    StarStreak,
+    AiryDisc,
+    Ghosts,
+    GlareCombine,
+    AfterImage,
+    GodRays,
+    GodRaysRefine,
+    Composite,
+    Count
+};
 
 const char* fullScreenVertexSource();
 // The whole pixel-shader source of a pass.

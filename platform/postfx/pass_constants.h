@@ -12,10 +12,10 @@ struct FrameConstants {
     float colourG[4];
     float colourB[4];
     float vignette[4];      // strength, fov dependence, tan(half the diagonal field of view), aspect
-    float lens[4];          // on, roundness, smoothness
+    float lens[4];          // on, roundness, smoothness, dither (1: the output has 8 bits a channel)
     float chroma[4];        // on, samples
     float chromaSpread[4];  // lateral xy, uniform zw
-    float bloom[4];         // on, luminance, ghost on, ghost concentric distortion
+    float bloom[4];         // glare on
     float bright[4];        // threshold, by luminance, gamma, scale
     float rays[4];          // on, length, angle attenuation, depth mask threshold
     float raysColour[4];    // rgb x strength
@@ -24,14 +24,19 @@ struct FrameConstants {
     float ringColour[4];
     float depthInfo[4];     // has depth, scale, bias
     float camera[4];        // near, far
-    float dof[4];           // focus distance, blur pixels per unit of |z - focus| / z, largest radius, taps
+    float dof[4];           // focus distance, blur pixels per unit of |z - focus| / z, largest radius, rings
+    float bokeh[4];         // blades (0: round), rotation, blade curvature, background mask threshold
+    float dofEdge[4];       // front, back scale of the blur, edge quality
     float feedback[4];      // previous-frame weight, aspect ratio, current-frame weight
+    float airy[4];          // on, first dark ring radius in pixels, dispersion
 };
 
 // Block 1: what differs between passes.
 struct PassConstants {
     float target[4] = {};   // 1 / width, 1 / height, width, height of the texture drawn into
     float step[4] = {};     // blur step in uv (xy); z 1 when texture 0 is the kit's own source
+    float params[4] = {};   // the pass's own values
+    float extra[4] = {};
 };
 
 }  // namespace pfx

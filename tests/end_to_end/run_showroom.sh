@@ -3,6 +3,7 @@
 # dialogs, and checks what it wrote.
 #   run_showroom.sh picture_mode    <program> <run folder>
 #   run_showroom.sh missing_showroom <program> <run folder>
+#   run_showroom.sh filter_sets     <program> <run folder>
 set -u
 scenario=$1
 program=$2
@@ -44,6 +45,45 @@ picture_mode)
     magic=$(head -c 3 "$preview" | od -An -tx1 | tr -d ' \n')
     [ "$magic" = "ffd8ff" ] || fail "preview is not a JPEG image ($magic)"
     grep -q "^1:pictureMode$" "$log" || fail "the log does not list the argument"
+    ;;
+filter_sets)
+    # Each post-processing set of the sample content gives its own picture of the car: the
+    # picture-mode preview under each, none black or flat, no two the same.
+    car=$(start_key CAR)
+    skin=$(start_key SKIN)
+    preview="content/cars/$car/skins/$skin/preview_original.jpg"
+    pictures=()
+    for set in system/cfg/ppfilters/*.ini; do
+        name=$(basename "$set" .ini)
+        export HOME="$work/home-$name"
+        mkdir -p "$HOME"
+        log="$HOME/Documents/Velquor/logs/log.txt"
+        sed -i "s/^FILTER=.*/FILTER=$name/" cfg/video.ini
+        rm -f "$preview"
+        timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+        status=$?
+        [ "$status" -eq 0 ] || fail "set $name: exit status $status"
+        [ -s "$preview" ] || fail "set $name: no preview image"
+        grep -qF "LOADING PP SET:$name" "$log" || fail "set $name was not loaded"
+        cp "$preview" "$work/$name.jpg"
+        spread=$(identify -format '%[fx:int(standard_deviation*1000)]' "$work/$name.jpg")
+        mean=$(identify -format '%[fx:int(mean*1000)]' "$work/$name.jpg")
+        echo "set $name: mean $mean, spread $spread (of 1000)"
+        [ "$mean" -gt 30 ] || fail "set $name gives a black picture"
+        [ "$spread" -gt 20 ] || fail "set $name gives a flat picture"
+        pictures+=("$name")
+    done
+    [ ${#pictures[@]} -ge 2 ] || fail "fewer than two sets"
+    for ((i = 0; i < ${#pictures[@]}; ++i)); do
+        for ((j = i + 1; j < ${#pictures[@]}; ++j)); do
+            a=${pictures[i]} b=${pictures[j]}
+            # Root mean square difference, in thousandths of the full range.
+            difference=$(compare -metric RMSE "$work/$a.jpg" "$work/$b.jpg" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+            permille=$(awk -v d="$difference" 'BEGIN { printf "%d", d * 1000 }')
+            echo "$a vs $b: $permille"
+            [ "$permille" -ge 10 ] || fail "sets $a and $b give the same picture"
+        done
+    done
     ;;
 missing_showroom)
     sed -i 's/^TRACK=.*/TRACK=no_such_hall/' cfg/showroom_start.ini

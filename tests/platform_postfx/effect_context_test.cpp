@@ -107,7 +107,7 @@ TEST_F(PostFxTest, DepthOfFieldBlursOnlyWhatIsOutOfFocus) {
     dof.sensorHeight = 24;
     kit_->setDepthOfField(dof);
     ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
-    EXPECT_TRUE(kit_->lastPasses()[size_t(pfx::Pass::DepthOfField)]);
+    EXPECT_TRUE(kit_->lastPasses()[size_t(pfx::Pass::DofBlur)]);
 
     for (uint32_t x = 0; x < kSize / 2; ++x)
         ASSERT_EQ(red(x, 30), (x / 2) % 2 ? 255 : 0) << "in focus, column " << x;
@@ -125,7 +125,7 @@ TEST_F(PostFxTest, DepthOfFieldNeedsADepthSource) {
     dof.focusDistance = 0.2f;
     kit_->setDepthOfField(dof);
     ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
-    EXPECT_FALSE(kit_->lastPasses()[size_t(pfx::Pass::DepthOfField)]);
+    EXPECT_FALSE(kit_->lastPasses()[size_t(pfx::Pass::DofBlur)]);
     EXPECT_EQ(red(50, 10), 255);
     EXPECT_EQ(red(49, 10), 0);
 }
@@ -359,6 +359,51 @@ TEST_F(PostFxTest, ColourAdjustmentsReachThePicture) {
     p = pixel(10, 10);
     EXPECT_NEAR(p.r, 153, 1);
     EXPECT_NEAR(p.g, 51, 1);
+}
+
+}  // namespace
+}  // namespace postfxtest
+
+namespace postfxtest {
+namespace {
+
+// The longest run of equal values in a row of the output.
+int longestRun(const Image& im, uint32_t y) {
+    int longest = 1, run = 1;
+    for (uint32_t x = 1; x < kSize; ++x) {
+        run = im.at(x, y)[0] == im.at(x - 1, y)[0] ? run + 1 : 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+TEST_F(PostFxTest, AnEightBitOutputIsDitheredSoASmoothGradientShowsNoBands) {
+    // Four 8-bit steps across the width: undithered, bands of 16 pixels. Dithered, only values
+    // close to an exact level keep it over a run of pixels.
+    const float from = 100.0f / 255, to = 104.0f / 255;
+    const FloatImage source = makeColourImage([&](uint32_t x, uint32_t) {
+        return uniform(from + (to - from) * (float(x) + 0.5f) / float(kSize));
+    });
+    makeContext(Core, &source);
+    ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
+    const Image im = image();
+    for (uint32_t y = 0; y < kSize; y += 7) EXPECT_LE(longestRun(im, y), 12) << "row " << y;
+    // Over a column the levels mix in the proportion of the true value.
+    for (uint32_t x = 0; x < kSize; x += 5) {
+        float mean = 0;
+        for (uint32_t y = 0; y < kSize; ++y) mean += im.at(x, y)[0];
+        mean /= kSize;
+        EXPECT_NEAR(mean, 255 * (from + (to - from) * (float(x) + 0.5f) / float(kSize)), 0.2f) << "column " << x;
+    }
+}
+
+TEST_F(PostFxTest, DitherLeavesExactLevelsAsTheyAre) {
+    const FloatImage source = makeColourImage([](uint32_t x, uint32_t) { return uniform(x < kSize / 2 ? 0.0f : 128.0f / 255); });
+    makeContext(Core, &source);
+    ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
+    const Image im = image();
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) ASSERT_EQ(im.at(x, y)[0], x < kSize / 2 ? 0 : 128) << x << "," << y;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/platform_postfx/postfx_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace postfxtest {
@@ -77,8 +78,7 @@ void PostFxTest::SetUp() {
     context()->clearRenderTargetView(output_.target.get(), grey);
 }
 
-void PostFxTest::makeContext(uint32_t features, const FloatImage* colour) {
-    kit_ = pfx::EffectContext::create();
+pfx::ContextOptions PostFxTest::defaultOptions(uint32_t features) const {
     pfx::ContextOptions options;
     options.context = context();
     options.output = output_.target.get();
@@ -86,6 +86,33 @@ void PostFxTest::makeContext(uint32_t features, const FloatImage* colour) {
     options.features = features;
     options.glareQuality = 2;
     options.dofQuality = 3;
+    return options;
+}
+
+void PostFxTest::makeContext(uint32_t features, const FloatImage* colour) { makeContext(defaultOptions(features), colour); }
+
+void PostFxTest::setDepth(const FloatImage& depth) {
+    pfx::DepthSource d;
+    d.view = depth.view.get();
+    d.width = d.height = kSize;
+    d.format = gpu::format::R32_FLOAT;
+    ASSERT_EQ(kit_->setDepthSource(d), pfx::Result::Ok);
+}
+
+Image PostFxTest::image() {
+    Image out;
+    uint32_t pitch = 0;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(context()->readSubresource(output_.texture.get(), 0, bytes, pitch), gpu::Result::Ok);
+    out.width = out.height = kSize;
+    out.rgba.resize(size_t(kSize) * kSize * 4);
+    for (uint32_t y = 0; y < kSize && pitch >= kSize * 4 && bytes.size() >= size_t(pitch) * kSize; ++y)
+        std::copy_n(&bytes[size_t(y) * pitch], kSize * 4, &out.rgba[size_t(y) * kSize * 4]);
+    return out;
+}
+
+void PostFxTest::makeContext(const pfx::ContextOptions& options, const FloatImage* colour) {
+    kit_ = pfx::EffectContext::create();
     ASSERT_EQ(kit_->initialize(options), pfx::Result::Ok);
     kit_->setToneMapping(plainToneMapping());
     if (colour) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/gpu_test.h"
@@ -40,11 +41,28 @@ Output makeOutput();
 // unit exposure, no vignetting.
 pfx::ToneMappingSettings plainToneMapping();
 
+// The whole output as 8-bit RGBA rows.
+struct Image {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* at(uint32_t x, uint32_t y) const { return &rgba[(size_t(y) * width + x) * 4]; }
+    // Mean of red, green and blue, 0 .. 255.
+    float grey(uint32_t x, uint32_t y) const {
+        const uint8_t* p = at(x, y);
+        return (float(p[0]) + float(p[1]) + float(p[2])) / 3;
+    }
+};
+
 class PostFxTest : public ::testing::Test {
 protected:
     void SetUp() override;
     // A context on the output with these features; the colour source is set when given.
     void makeContext(uint32_t features, const FloatImage* colour = nullptr);
+    void makeContext(const pfx::ContextOptions& options, const FloatImage* colour);
+    // Options of makeContext, for a test to change before it makes the context.
+    pfx::ContextOptions defaultOptions(uint32_t features) const;
+    void setDepth(const FloatImage& depth);
+    Image image();
     gpu::test::Pixel pixel(uint32_t x, uint32_t y);
     uint8_t red(uint32_t x, uint32_t y) { return pixel(x, y).r; }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gpu/gpu_test.h"
 #include "render/device/vrx.h"
@@ -215,6 +216,40 @@ TEST_F(HdrTest, FullScreenPassesOnAUniformSource) {
     setFloat(hdr.bloomLevelVariable, 0);
     drawPass(graphics.get(), hdr.toneMapShader, out);
     expectColor(out, 128, 85, 43);
+}
+
+// A value between two 8-bit levels comes out of the tone map as a mix of both in its proportion,
+// so a smooth gradient on the back buffer shows no flat bands.
+TEST_F(HdrTest, ToneMapDithersBetweenEightBitLevels) {
+    start(64, 64);
+    HDR hdr(graphics.get());
+    RenderTarget out(graphics.get(), RenderTarget::kRgba8, 64, 64, true, false);
+    // x / (1 + x) = 100.5 / 255 at an adaptation of middle grey.
+    const float mapped = 100.5f / 255;
+    fill(hdr.bloomTarget1.get(), mapped / (1 - mapped), 0, 0);
+    fill(hdr.adaptedLuminance[1].get(), 0.18f, 0, 0);
+    graphics->setTextureFromTarget(0, hdr.bloomTarget1.get());
+    graphics->setTextureFromTarget(1, hdr.bloomTarget2.get());
+    graphics->setTextureFromTarget(2, hdr.adaptedLuminance[1].get());
+    setFloat(hdr.baseLevelVariable, 1);
+    setFloat(hdr.bloomLevelVariable, 0);
+    drawPass(graphics.get(), hdr.toneMapShader, &out);
+    std::vector<uint8_t> bytes;
+    uint32_t pitch = 0;
+    ASSERT_EQ(vrxState().context->readSubresource(out.color->texture, 0, bytes, pitch), gpu::Result::Ok);
+    int lower = 0, upper = 0;
+    double sum = 0;
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) {
+            const uint8_t red = bytes[size_t(y) * pitch + x * 4];
+            lower += red == 100;
+            upper += red == 101;
+            sum += red;
+        }
+    EXPECT_EQ(lower + upper, 64 * 64) << "only the two neighbouring levels";
+    EXPECT_GT(lower, 64 * 64 / 3);
+    EXPECT_GT(upper, 64 * 64 / 3);
+    EXPECT_NEAR(sum / (64 * 64), 100.5, 0.1);
 }
 
 TEST_F(HdrTest, TunableVariablesLiveInThePassesOwnBuffers) {
