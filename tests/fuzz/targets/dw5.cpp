@@ -1,0 +1,38 @@
+// DW5 models, read with their embedded textures on a headless device, then freed with them.
+#include <memory>
+
+#include "render/graphics_manager.h"
+#include "render/resource_store.h"
+#include "render/scene/dw5_io.h"
+#include "render/scene/node.h"
+#include "tests/fuzz/fuzz_input.h"
+#include "tests/support/headless_window.h"
+
+namespace {
+
+GraphicsManager* graphics() {
+    static GraphicsManager* manager = [] {
+        fuzz::enterRunFolder();  // the shaders the materials bind
+        GraphicsSettings s;
+        s.width = s.height = 64;
+        s.fullscreen = false;
+        s.windowHandle = testing_support::headlessWindow(64, 64, L"dw5 fuzz");
+        return new GraphicsManager(s);
+    }();
+    return manager;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    GraphicsManager* g = graphics();
+    const std::wstring path = fuzz::writeInput(data, size, "model/model.dw5");
+    {
+        DW5IO reader(g);
+        std::unique_ptr<Node> root(reader.load(path));
+    }
+    // Textures are cached by name; each input starts without the last one's.
+    delete g->textures;
+    g->textures = new ResourceStore(g);
+    return 0;
+}
