@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/dw5/write_dw5.h"
 #include "tools/image/image_fixtures.h"
 #include "tools/sound_bank/sound_bank_writer.h"
+#include "tools/tzanim/write_tzanim.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +171,46 @@ void addSounds(Corpus& corpus) {
         }
 }
 
+// Small models and animations of every record kind, in each version: the sample's files are
+// large, and a fuzzer works best from small inputs.
+void addModels(Corpus& corpus) {
+    dw5::Model model;
+    model.textures.push_back({1, "paint.png", imagetools::pngBytes(2, 2, imagetools::pattern(2, 2))});
+    model.textures.push_back({0, "", {}});
+    dw5::Material material;
+    material.name = "paint";
+    material.shaderName = "tzPerPixel";
+    material.alphaTested = true;
+    material.properties.push_back({"tzDiffuse", 0.5f, {1, 2}, {1, 2, 3}, {1, 2, 3, 4}});
+    material.mappings.push_back({"txDiffuse", 0, "paint.png"});
+    model.materials.push_back(material);
+    dw5::Node mesh;
+    mesh.nodeClass = dw5::NodeClass::Mesh;
+    mesh.name = "body";
+    mesh.vertices = {{{0, 0, 0}, {0, 0, 1}, {0, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 0, 1}, {1, 0}, {1, 0, 0}},
+                     {{0, 1, 0}, {0, 0, 1}, {0, 1}, {1, 0, 0}}};
+    mesh.indices = {0, 1, 2};
+    mesh.sphereRadius = 1;
+    dw5::Node skinned = mesh;
+    skinned.nodeClass = dw5::NodeClass::SkinnedMesh;
+    skinned.name = "skin";
+    for (const dw5::MeshVertex& v : mesh.vertices) skinned.skinnedVertices.push_back({v, {1, 0, 0, 0}, {0, 0, 0, 0}});
+    skinned.vertices.clear();
+    skinned.bones.push_back({"bone", dw5::identityMatrix()});
+    dw5::Node bone;
+    bone.nodeClass = dw5::NodeClass::Transform;
+    bone.name = "bone";
+    bone.children = {mesh, skinned};
+    model.root.name = "root";
+    model.root.children = {bone};
+    for (int version : {1, 2, 3, 4, 5, 6}) corpus.add("dw5", "model_v" + std::to_string(version) + ".dw5", dw5::writeDW5(model, version));
+
+    tzanim::AnimationTrack door{"door", {}};
+    for (int k = 0; k < 4; ++k) door.keys.push_back({{0, 0.1f * float(k), 0, 1}, {float(k), 0, 0}, {1, 1, 1}});
+    const std::vector<tzanim::AnimationTrack> tracks = {door, {"still", {tzanim::AnimationKey{}}}, {"empty", {}}};
+    for (int version : {1, 2}) corpus.add("tzanim", "tracks_v" + std::to_string(version) + ".tzanim", tzanim::writeTzanim(tracks, version));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +228,7 @@ int main(int argc, char** argv) {
     addFromRun(corpus, run);
     addImages(corpus);
     addSounds(corpus);
+    addModels(corpus);
     int missing = 0;
     for (const char* target : {"settings", "archive", "tag_document", "spline_csv", "dw5", "tzanim", "png", "jpeg",
                                "bmp", "dds", "sound_bank", "guid_listing", "wav", "camera_set", "post_process_set"}) {
