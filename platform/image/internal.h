@@ -33,7 +33,9 @@ uint8_t linearToSrgb(float v);
 
 // What a small file may make a reader allocate: any decoded image up to 4096 x 4096 RGBA8, and
 // beyond that at most kMaxDecodedPerFileByte bytes of pixels per byte of the file. Codes that
-// repeat or skip pixels (deflate, run lengths) could otherwise claim gigabytes from a few bytes.
+// repeat or skip pixels (deflate, run lengths) could otherwise claim gigabytes from a few bytes;
+// JPEG codes at least one bit per 8 x 8 block and component (2048 RGBA bytes per byte for a
+// progressive grey image), so real files stay well inside.
 constexpr uint64_t kDecodedBytesAlwaysAllowed = uint64_t(64) << 20;
 constexpr uint64_t kMaxDecodedPerFileByte = 4096;
 // True when width x height RGBA8 pixels are a plausible yield of a file of fileBytes; otherwise
