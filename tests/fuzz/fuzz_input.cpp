@@ -11,15 +11,9 @@
 namespace fuzz {
 namespace {
 
-void removeScratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchFolder(), ignored);
-}
-
-}  // namespace
-
-const std::string& scratchFolder() {
-    static const std::string folder = [] {
+// Made on first use, removed when the process ends normally.
+struct ScratchFolder {
+    ScratchFolder() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/showroom-fuzz-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -28,10 +22,20 @@ const std::string& scratchFolder() {
             std::perror("mkdtemp");
             std::abort();
         }
-        std::atexit(removeScratch);
-        return std::string(buffer.data());
-    }();
-    return folder;
+        path = buffer.data();
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+}  // namespace
+
+const std::string& scratchFolder() {
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 std::wstring scratchPath(const std::string& relativeName) {

@@ -5,8 +5,6 @@
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool uncached = (INIReader::setCacheEnabled(false), true);
-    (void)uncached;
     // The folder's name is the key: the sample car's, so its archive decodes.
     const std::wstring archive = fuzz::writeInput(data, size, "vantor_gt/data.vqd");
     archiveHasEntry(archive, L"car.ini");

@@ -9,23 +9,21 @@
 #include "tests/support/headless_window.h"
 
 namespace {
-
-GraphicsManager* graphics() {
-    static GraphicsManager* manager = [] {
-        fuzz::enterRunFolder();  // the shaders the materials bind
-        GraphicsSettings s;
-        s.width = s.height = 64;
-        s.fullscreen = false;
-        s.windowHandle = testing_support::headlessWindow(64, 64, L"dw5 fuzz");
-        return new GraphicsManager(s);
-    }();
-    return manager;
-}
-
+GraphicsManager* graphics = nullptr;
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::enterRunFolder();  // the shaders the materials bind
+    GraphicsSettings s;
+    s.width = s.height = 64;
+    s.fullscreen = false;
+    s.windowHandle = testing_support::headlessWindow(64, 64, L"dw5 fuzz");
+    graphics = new GraphicsManager(s);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    GraphicsManager* g = graphics();
+    GraphicsManager* g = graphics;
     const std::wstring path = fuzz::writeInput(data, size, "model/model.dw5");
     {
         DW5IO reader(g);

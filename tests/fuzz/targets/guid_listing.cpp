@@ -3,12 +3,18 @@
 #include "platform/sound/hooks.h"
 #include "tests/fuzz/fuzz_input.h"
 
+namespace {
+AudioEngine* engine = nullptr;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::enterRunFolder();  // the engine's program settings and banks
+    sound::hooks::setSystemDeviceEnabled(false);
+    engine = new AudioEngine();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static AudioEngine* engine = [] {
-        fuzz::enterRunFolder();  // the engine's program settings
-        sound::hooks::setSystemDeviceEnabled(false);
-        return new AudioEngine();
-    }();
     engine->registeredGuids.clear();
     engine->loadGUIDs(fuzz::writeInput(data, size, "sfx/GUIDs.txt"));
     engine->getEventGUID(L"event:/doors/open");

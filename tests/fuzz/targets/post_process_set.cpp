@@ -4,8 +4,6 @@
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool uncached = (INIReader::setCacheEnabled(false), true);
-    (void)uncached;
     INIReader ini(fuzz::writeInput(data, size, "cfg/ppfilters/set.ini"));
     PostProcessParams params;
     readPostProcessSections(ini, params);

@@ -3,8 +3,6 @@
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool uncached = (INIReader::setCacheEnabled(false), true);
-    (void)uncached;
     INIReader ini(fuzz::writeInput(data, size, "cfg/settings.ini"));
     const INIReader::SectionMap sections = ini.sections;
     for (const auto& [section, keys] : sections)
