@@ -1,4 +1,6 @@
 // DW5 models, read with their embedded textures on a headless device, then freed with them.
+// A material that names a shader the program lacks ends the program by design; here that ends
+// only the input.
 #include <memory>
 
 #include "render/graphics_manager.h"
@@ -9,7 +11,12 @@
 #include "tests/support/headless_window.h"
 
 namespace {
+
 GraphicsManager* graphics = nullptr;
+
+struct MissingShader {};
+[[noreturn]] void throwMissingShader(int) { throw MissingShader{}; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -19,6 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     s.fullscreen = false;
     s.windowHandle = testing_support::headlessWindow(64, 64, L"dw5 fuzz");
     graphics = new GraphicsManager(s);
+    GraphicsManager::missingShaderExit = throwMissingShader;
     return 0;
 }
 
@@ -27,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring path = fuzz::writeInput(data, size, "model/model.dw5");
     {
         DW5IO reader(g);
-        std::unique_ptr<Node> root(reader.load(path));
+        try {
+            std::unique_ptr<Node> root(reader.load(path));
+        } catch (const MissingShader&) {
+            delete reader.root;  // the tree read so far
+        }
     }
     // Textures are cached by name; each input starts without the last one's.
     delete g->textures;
