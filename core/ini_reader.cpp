@@ -137,6 +137,16 @@ void crLfToLf(std::string& bytes) {
 
 INIReader::INIReader() = default;
 
+void INIReader::setCacheEnabled(bool on) {
+    ReaderState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.cacheEnabled = on;
+    if (!on) {
+        s.cache.clear();
+        s.filesReadFromDisk.clear();
+    }
+}
+
 INIReader::INIReader(const std::wstring& name) {
     fileName = name;
     ReaderState& s = state();
@@ -173,7 +183,7 @@ void INIReader::readFromDisk(const std::wstring& path) {
     {
         ReaderState& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
-        s.filesReadFromDisk.push_back(path);
+        if (s.cacheEnabled) s.filesReadFromDisk.push_back(path);
     }
     std::string bytes;
     if (!os::readWholeFile(path, bytes)) {

@@ -49,6 +49,9 @@ public:
     // Process-wide switches, set by the program entry.
     static bool warningsAsErrors;
     static INIErrorListener* errorListener;
+    // Whether readers keep what they read by file name (on by default). Off drops the cache and
+    // keeps nothing of later reads, for tools that read changing files under one name.
+    static void setCacheEnabled(bool on);
 
 protected:
     void readFromDisk(const std::wstring& path);

@@ -483,11 +483,14 @@ void GraphicsManager::compile(Node* root) {
 #endif
 }
 
+void (*GraphicsManager::missingShaderExit)(int code) = std::exit;
+
 Shader* GraphicsManager::getShader(const std::wstring& name) {
     Shader* shader = shaders.getShader(name);
     if (!shader) {
         os::flushAll();
-        std::exit(1);
+        missingShaderExit(1);
+        std::exit(1);  // a handler that returns ends the program all the same
     }
     return shader;
 }

@@ -103,6 +103,10 @@ public:
     // Resources and utilities.
     // Exits with code 1 when the shader cannot be loaded.
     Shader* getShader(const std::wstring& name);
+    // What getShader does when a shader cannot be loaded, after flushing the output: ends the
+    // program (std::exit). A tool that reads untrusted models in a loop may put a handler that
+    // does not return here (one that throws), so the next model is read in the same process.
+    static void (*missingShaderExit)(int code);
     GLRenderer* createRenderer(int32_t capacity);
     void setLightDirectionOverride(const vec3f& direction) { lightOverrideDirection = direction; }
     void updateLighting();

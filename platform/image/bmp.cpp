@@ -1,5 +1,5 @@
-// Our own BMP reader (1/4/8-bit palettes, 16-bit 555 and bit fields, 24-bit, 32-bit; bottom-up
-// and top-down) to RGBA8, and a 24-bit writer.
+// Our own BMP reader (1/4/8-bit palettes, also run-length encoded; 16-bit 555 and bit fields,
+// 24-bit, 32-bit; bottom-up and top-down) to RGBA8, and a 24-bit writer.
 #include <algorithm>
 
 #include "platform/image/internal.h"
@@ -21,6 +21,53 @@ bool contiguous(uint32_t m) {
     if (m == 0) return true;
     while ((m & 1u) == 0) m >>= 1;
     return (m & (m + 1)) == 0;
+}
+
+// Decodes BI_RLE8 (bits 8) or BI_RLE4 (bits 4) codes into dst (width x height RGBA8, top row
+// first, every pixel already palette entry 0, which is what the pixels the codes skip keep).
+// Codes: a count and an index (RLE4: two indices taking turns) repeat; 0,0 ends the row; 0,1
+// ends the bitmap; 0,2,dx,dy moves right and on by rows; 0,n (n >= 3) copies n indices, padded
+// to an even byte count. Runs past the right edge are cut there, rows past the last one are
+// dropped. The data must hold the end-of-bitmap code: data that stops before it is cut short.
+bool decodeRle(const uint8_t* data, std::size_t size, uint32_t bits, uint32_t width, uint32_t height, bool topDown,
+               const std::vector<uint8_t>& palette, uint8_t* dst, std::string* error) {
+    uint32_t x = 0, row = 0;  // row counts in file order: from the bottom unless top-down
+    auto put = [&](uint32_t index) {
+        if (x < width && row < height) {
+            const uint32_t y = topDown ? row : height - 1 - row;
+            std::memcpy(dst + (std::size_t(y) * width + x) * 4, &palette[4 * index], 4);
+        }
+        ++x;
+    };
+    std::size_t pos = 0;
+    for (;;) {
+        if (size - pos < 2) return fail(error, "BMP: run-length data ends before its end-of-bitmap code");
+        const uint32_t count = data[pos], value = data[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            for (uint32_t i = 0; i < count && x < width; ++i)
+                put(bits == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 0xF));
+            continue;
+        }
+        if (value == 0) {  // end of row
+            x = 0;
+            ++row;
+        } else if (value == 1) {  // end of bitmap
+            return true;
+        } else if (value == 2) {  // delta
+            if (size - pos < 2) return fail(error, "BMP: run-length data ends inside a delta code");
+            x += data[pos];
+            row += data[pos + 1];
+            pos += 2;
+        } else {  // absolute run of value indices
+            const std::size_t bytes = bits == 8 ? value : (value + 1) / 2;
+            const std::size_t padded = bytes + (bytes & 1);
+            if (size - pos < padded) return fail(error, "BMP: run-length data ends inside an absolute run");
+            for (uint32_t i = 0; i < value && x < width; ++i)
+                put(bits == 8 ? data[pos + i] : (i % 2 == 0 ? data[pos + i / 2] >> 4 : data[pos + i / 2] & 0xF));
+            pos += padded;
+        }
+    }
 }
 
 }  // namespace
@@ -59,13 +106,15 @@ bool decodeBmp(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
     if (width > kMaxDimension || height > kMaxDimension)
         return fail(error, "BMP: size " + std::to_string(width) + "x" + std::to_string(height) + " beyond " +
                                std::to_string(kMaxDimension));
-    if (compression == BI_RLE8 || compression == BI_RLE4)
-        return fail(error, "BMP: run-length compressed bitmaps are not supported");
-    if (compression != BI_RGB && compression != BI_BITFIELDS && compression != BI_ALPHABITFIELDS)
+    const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
+    if (rle && bits != (compression == BI_RLE8 ? 8u : 4u))
+        return fail(error, "BMP: " + std::string(compression == BI_RLE8 ? "RLE8" : "RLE4") + " on a " +
+                               std::to_string(bits) + "-bit bitmap");
+    if (!rle && compression != BI_RGB && compression != BI_BITFIELDS && compression != BI_ALPHABITFIELDS)
         return fail(error, "BMP: compression " + std::to_string(compression) + " is not supported");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return fail(error, "BMP: bit count " + std::to_string(bits) + " is not supported");
-    if (compression != BI_RGB && bits != 16 && bits != 32)
+    if (!rle && compression != BI_RGB && bits != 16 && bits != 32)
         return fail(error, "BMP: bit fields on a " + std::to_string(bits) + "-bit bitmap");
 
     // Channel masks for 16 and 32 bits.
@@ -105,6 +154,20 @@ bool decodeBmp(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
             palette[4 * i + 3] = 255;
         }
         for (uint32_t i = count; i < maxColors; ++i) palette[4 * i + 3] = 255;  // missing entries: black
+    }
+
+    if (rle) {
+        if (dataOffset > size) return fail(error, "BMP: pixel data offset " + std::to_string(dataOffset) + " beyond the file");
+        if (!decodedSizeFits("BMP", uint32_t(width), uint32_t(height), size, error)) return false;
+        Image img;
+        makeRgba8(img, uint32_t(width), uint32_t(height), FileKind::BMP);
+        uint8_t* dst = img.subresources[0].data.data();
+        for (std::size_t i = 0; i < std::size_t(width) * std::size_t(height); ++i) std::memcpy(dst + 4 * i, &palette[0], 4);
+        if (!decodeRle(bytes + dataOffset, size - dataOffset, bits, uint32_t(width), uint32_t(height), topDown, palette,
+                       dst, error))
+            return false;
+        out = std::move(img);
+        return true;
     }
 
     const uint64_t stride = ((uint64_t(width) * bits + 31) / 32) * 4;

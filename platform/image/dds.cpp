@@ -19,11 +19,15 @@ constexpr uint32_t fourCC(char a, char b, char c, char d) {
 constexpr uint32_t DDSD_CAPS = 0x1, DDSD_HEIGHT = 0x2, DDSD_WIDTH = 0x4, DDSD_PITCH = 0x8,
                    DDSD_PIXELFORMAT = 0x1000, DDSD_MIPMAPCOUNT = 0x20000, DDSD_LINEARSIZE = 0x80000,
                    DDSD_DEPTH = 0x800000;
-constexpr uint32_t DDPF_ALPHAPIXELS = 0x1, DDPF_ALPHA = 0x2, DDPF_FOURCC = 0x4, DDPF_RGB = 0x40,
-                   DDPF_YUV = 0x200, DDPF_LUMINANCE = 0x20000, DDPF_BUMPDUDV = 0x80000;
+constexpr uint32_t DDPF_ALPHAPIXELS = 0x1, DDPF_ALPHA = 0x2, DDPF_FOURCC = 0x4, DDPF_PALETTEINDEXED8 = 0x20,
+                   DDPF_RGB = 0x40, DDPF_YUV = 0x200, DDPF_LUMINANCE = 0x20000, DDPF_BUMPDUDV = 0x80000;
 constexpr uint32_t DDSCAPS_COMPLEX = 0x8, DDSCAPS_TEXTURE = 0x1000, DDSCAPS_MIPMAP = 0x400000;
 constexpr uint32_t DDSCAPS2_CUBEMAP = 0x200, DDSCAPS2_ALLFACES = 0xFC00, DDSCAPS2_VOLUME = 0x200000;
 constexpr uint32_t kMiscTextureCube = 0x4;
+// DX10 resource dimensions; writers that leave the field unknown (0) mean a 2-D texture.
+constexpr uint32_t kDimensionUnknown = 0, kDimensionTexture1D = 2, kDimensionTexture2D = 3, kDimensionTexture3D = 4;
+// An 8-bit palette image carries 256 four-byte entries (red, green, blue, alpha) after the header.
+constexpr uint32_t kPaletteBytes = 256 * 4;
 
 // A source layout converted pixel by pixel to RGBA8.
 struct Conversion {
@@ -32,6 +36,9 @@ struct Conversion {
     uint32_t mask[4] = {0, 0, 0, 0};  // r, g, b, a
     bool luminance = false;           // r mask is the grey level
     bool rgba16 = false;              // four 16-bit channels r, g, b, a
+    bool indexed = false;             // 8-bit indices into a palette of kPaletteBytes RGBA entries
+    const uint8_t* palette = nullptr;
+    bool paletteAlpha = false;        // the entries' fourth byte is alpha (else opaque)
 };
 
 std::string hex(uint32_t v) {
@@ -92,7 +99,8 @@ bool dxgiConversion(uint32_t f, Conversion& c) {
 // The legacy pixel format: a DXGI number to keep, or a conversion.
 bool legacyFormat(const uint8_t* pf, uint32_t& format, Conversion& conv, std::string* error) {
     const uint32_t flags = rd32(pf + 4), code = rd32(pf + 8), bits = rd32(pf + 12);
-    const uint32_t r = rd32(pf + 16), g = rd32(pf + 20), b = rd32(pf + 24), a = rd32(pf + 28);
+    uint32_t r = rd32(pf + 16), g = rd32(pf + 20), b = rd32(pf + 24);
+    const uint32_t a = rd32(pf + 28);
     if (flags & DDPF_FOURCC) {
         switch (code) {
             case fourCC('D', 'X', 'T', '1'): format = 71; return true;
@@ -117,11 +125,25 @@ bool legacyFormat(const uint8_t* pf, uint32_t& format, Conversion& conv, std::st
     }
     if (flags & (DDPF_YUV | DDPF_BUMPDUDV)) return fail(error, "DDS: YUV and bump-map pixel formats are not supported");
     const bool hasAlpha = (flags & (DDPF_ALPHAPIXELS | DDPF_ALPHA)) != 0;
-    const uint32_t alphaMask = hasAlpha ? a : 0;
+    if (flags & DDPF_PALETTEINDEXED8) {
+        if (bits != 8) return fail(error, "DDS: palette image of " + std::to_string(bits) + " bits per pixel");
+        format = 28;
+        conv.active = true;
+        conv.bytesPerPixel = 1;
+        conv.indexed = true;  // the caller finds the palette after the header
+        conv.paletteAlpha = hasAlpha;
+        return true;
+    }
     if (!(flags & (DDPF_RGB | DDPF_LUMINANCE | DDPF_ALPHA)))
         return fail(error, "DDS: pixel format flags " + hex(flags) + " name no known layout");
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return fail(error, "DDS: unsupported bit count " + std::to_string(bits));
+    // Only the masks of the channels the flags name count; writers leave others at any value
+    // (luminance files often repeat the grey mask in green and blue).
+    const bool rgb = (flags & DDPF_RGB) != 0, luminance = !rgb && (flags & DDPF_LUMINANCE);
+    const uint32_t alphaMask = hasAlpha ? a : 0;
+    if (!rgb) g = b = 0;
+    if (!rgb && !luminance) r = 0;
     const uint64_t limit = bits == 32 ? 0xFFFFFFFFull : ((1ull << bits) - 1);
     for (uint32_t m : {r, g, b, alphaMask})
         if (m > limit || !contiguousMask(m))
@@ -164,6 +186,11 @@ void convertPixels(const uint8_t* src, uint32_t width, uint32_t height, const Co
     for (std::size_t i = 0; i < count; ++i, src += c.bytesPerPixel, out += 4) {
         if (c.rgba16) {
             for (int k = 0; k < 4; ++k) out[k] = uint8_t((uint32_t(rd16(src + 2 * k)) * 255 + 32767) / 65535);
+            continue;
+        }
+        if (c.palette) {
+            std::memcpy(out, c.palette + 4 * std::size_t(*src), 4);
+            if (!c.paletteAlpha) out[3] = 255;
             continue;
         }
         uint32_t p = 0;
@@ -209,17 +236,19 @@ bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
         const uint8_t* x = bytes + offset;
         offset += kDx10Size;
         format = rd32(x);
-        const uint32_t dimension = rd32(x + 4), misc = rd32(x + 8);
-        arraySize = rd32(x + 12);
-        if (dimension == 4 || (caps2 & DDSCAPS2_VOLUME))
+        uint32_t dimension = rd32(x + 4);
+        const uint32_t misc = rd32(x + 8);
+        arraySize = std::max(1u, rd32(x + 12));  // 0 from writers that mean a single texture
+        if (dimension == kDimensionTexture3D || (caps2 & DDSCAPS2_VOLUME))
             return fail(error, "DDS: volume textures are not supported");
-        if (dimension != 2 && dimension != 3)
+        if (dimension == kDimensionUnknown) dimension = kDimensionTexture2D;
+        if (dimension != kDimensionTexture1D && dimension != kDimensionTexture2D)
             return fail(error, "DDS: resource dimension " + std::to_string(dimension) + " is not a texture");
-        if (dimension == 2 && height != 1) return fail(error, "DDS: 1-D texture with a height of " + std::to_string(height));
-        if (arraySize == 0) return fail(error, "DDS: array size 0");
+        if (dimension == kDimensionTexture1D && height != 1)
+            return fail(error, "DDS: 1-D texture with a height of " + std::to_string(height));
         cube = (misc & kMiscTextureCube) != 0;
         if (cube) {
-            if (dimension != 3) return fail(error, "DDS: cube flag on a 1-D texture");
+            if (dimension != kDimensionTexture2D) return fail(error, "DDS: cube flag on a 1-D texture");
             if (arraySize > kMaxArraySize / 6)
                 return fail(error, "DDS: " + std::to_string(arraySize) + " cubes, beyond " + std::to_string(kMaxArraySize / 6));
             arraySize *= 6;
@@ -242,6 +271,11 @@ bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
                 return fail(error, "DDS: cube map without all six faces (caps2 " + hex(caps2) + ")");
             cube = true;
             arraySize = 6;
+        }
+        if (conv.indexed) {
+            if (size < offset + kPaletteBytes) return fail(error, "DDS: file ends inside the palette");
+            conv.palette = bytes + offset;
+            offset += kPaletteBytes;
         }
     }
     if (cube && width != height)

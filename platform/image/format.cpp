@@ -80,6 +80,14 @@ uint8_t linearToSrgb(float v) {
     return uint8_t(std::lround(std::clamp(c, 0.0, 1.0) * 255.0));
 }
 
+bool decodedSizeFits(const char* kind, uint32_t width, uint32_t height, std::size_t fileBytes, std::string* error) {
+    const uint64_t decoded = uint64_t(width) * height * 4;
+    if (decoded <= kDecodedBytesAlwaysAllowed || decoded <= uint64_t(fileBytes) * kMaxDecodedPerFileByte) return true;
+    return fail(error, std::string(kind) + ": " + std::to_string(width) + "x" + std::to_string(height) + " decodes to " +
+                           std::to_string(decoded) + " bytes, too many for a file of " + std::to_string(fileBytes) +
+                           " bytes");
+}
+
 void makeRgba8(Image& out, uint32_t width, uint32_t height, FileKind kind) {
     out = Image{};
     out.dxgiFormat = dxgi::R8G8B8A8_UNORM;

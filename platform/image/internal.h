@@ -31,6 +31,17 @@ uint16_t floatToHalf(float f);
 float srgbToLinear(uint8_t v);
 uint8_t linearToSrgb(float v);
 
+// What a small file may make a reader allocate: any decoded image up to 4096 x 4096 RGBA8, and
+// beyond that at most kMaxDecodedPerFileByte bytes of pixels per byte of the file. Codes that
+// repeat or skip pixels (deflate, run lengths) could otherwise claim gigabytes from a few bytes;
+// JPEG codes at least one bit per 8 x 8 block and component (2048 RGBA bytes per byte for a
+// progressive grey image), so real files stay well inside.
+constexpr uint64_t kDecodedBytesAlwaysAllowed = uint64_t(64) << 20;
+constexpr uint64_t kMaxDecodedPerFileByte = 4096;
+// True when width x height RGBA8 pixels are a plausible yield of a file of fileBytes; otherwise
+// sets *error to "<kind>: <w>x<h> decodes to <n> bytes, too many for a file of <m> bytes".
+bool decodedSizeFits(const char* kind, uint32_t width, uint32_t height, std::size_t fileBytes, std::string* error);
+
 // One RGBA8 image of a single mip and slice, tightly packed.
 void makeRgba8(Image& out, uint32_t width, uint32_t height, FileKind kind);
 

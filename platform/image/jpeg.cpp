@@ -60,11 +60,6 @@ void installErrors(ErrorManager& err) {
     err.message[0] = 0;
 }
 
-// A JPEG codes at least one bit per 8 x 8 block and component (2048 RGBA bytes per byte for a
-// progressive grey image); a stated size whose pixels could never come from the file is refused
-// before the decoder allocates for it.
-constexpr uint64_t kMaxJpegRatio = 4096;
-
 }  // namespace
 
 bool decodeJpeg(const uint8_t* bytes, std::size_t size, Image& out, std::string* error) {
@@ -98,10 +93,9 @@ bool decodeJpeg(const uint8_t* bytes, std::size_t size, Image& out, std::string*
         return fail(error, "JPEG: size " + std::to_string(width) + "x" + std::to_string(height) + " beyond " +
                                std::to_string(kMaxDimension));
     }
-    if (uint64_t(width) * height * 4 > uint64_t(size) * kMaxJpegRatio + 65536) {
+    if (!decodedSizeFits("JPEG", width, height, size, error)) {
         jpeg_destroy_decompress(&cinfo);
-        return fail(error, "JPEG: image data of the stated size " + std::to_string(width) + "x" +
-                               std::to_string(height) + " cannot fit in the file");
+        return false;
     }
     const bool fourChannel = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = fourChannel ? JCS_CMYK : JCS_EXT_RGBA;

@@ -68,6 +68,10 @@ bool decodePng(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
     png_get_IHDR(png, info, &width, &height, &depth, &colorType, &interlace, nullptr, nullptr);
     const uint64_t channels = png_get_channels(png, info);
     const uint64_t raw = ((uint64_t(width) * channels * uint64_t(depth) + 7) / 8 + 1) * height;
+    if (!decodedSizeFits("PNG", width, height, size, error)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     if (raw > uint64_t(size) * kMaxDeflateRatio + 65536)
         png_error(png, "image data of the stated size cannot fit in the file");
 

@@ -61,6 +61,16 @@ std::vector<Valid> valids() {
     legacyConverted.width = 3, legacyConverted.height = 3;
     legacyConverted.legacy = imagetools::legacy::r5g6b5();
     legacyConverted.subresources.push_back(Bytes(18, 0x33));
+    DdsSpec paletted;
+    paletted.width = 4, paletted.height = 2, paletted.mipLevels = 2;
+    paletted.legacy = imagetools::legacy::p8();
+    paletted.palette = Bytes(1024, 0x77);
+    paletted.subresources = {Bytes(8, 3), Bytes(2, 200)};
+    Bytes runs(std::size_t(12) * 5 * 4);
+    for (std::size_t i = 0; i < runs.size() / 4; ++i) {
+        const uint8_t c = uint8_t((i / 3) % 5 * 50);
+        runs[4 * i] = c, runs[4 * i + 1] = uint8_t(255 - c), runs[4 * i + 2] = uint8_t((i / 7) % 2 * 90), runs[4 * i + 3] = 255;
+    }
     return {
         {"png", imagetools::pngBytes(6, 5, px)},
         {"png_palette", imagetools::pngBytes(6, 5, px, {3, 8})},
@@ -70,10 +80,13 @@ std::vector<Valid> valids() {
         {"bmp24", imagetools::bmpBytes(6, 5, px)},
         {"bmp8", imagetools::bmpBytes(6, 5, px, {8})},
         {"bmp32v4", imagetools::bmpBytes(6, 5, px, {32, true, true})},
+        {"bmp8_rle", imagetools::bmpBytes(12, 5, runs, {8, false, false, true})},
+        {"bmp4_rle_top_down", imagetools::bmpBytes(12, 5, runs, {4, true, false, true})},
         {"dds_legacy", imagetools::ddsRgba8(6, 5, {px}, false)},
         {"dds_dx10_bc1_mips", imagetools::ddsBytes(bc)},
         {"dds_cube", imagetools::cubeDds(4, {}, 3, true)},
         {"dds_legacy_converted", imagetools::ddsBytes(legacyConverted)},
+        {"dds_legacy_p8_mips", imagetools::ddsBytes(paletted)},
     };
 }
 
@@ -198,6 +211,15 @@ TEST(CorruptImage, DdsFields) {
     expectRefused(with(112, 0x200), "cube without faces");
     expectRefused(with(112, 0x200 | 0x400), "cube with one face");
     expectRefused(with(112, 0x200000), "volume");
+    expectRefused(with(80, 0x20), "palette indices of 32 bits");
+    DdsSpec p8;
+    p8.width = 4, p8.height = 4;
+    p8.legacy = imagetools::legacy::p8();
+    p8.palette = Bytes(1024, 1);
+    p8.subresources = {Bytes(16, 2)};
+    const Bytes paletted = imagetools::ddsBytes(p8);
+    expectRefused(Bytes(paletted.begin(), paletted.begin() + 128 + 1000), "cut inside the palette");
+    expectRefused(Bytes(paletted.begin(), paletted.end() - 1), "palette present, indices cut");
 }
 
 TEST(CorruptImage, DdsDx10Fields) {
@@ -222,7 +244,6 @@ TEST(CorruptImage, DdsDx10Fields) {
     expectRefused(with(132, 1), "buffer");
     expectRefused(with(132, 7), "dimension 7");
     expectRefused(with(132, 2), "1-D of height 8");
-    expectRefused(with(140, 0), "array size 0");
     expectRefused(with(140, 2), "array size 2, data of 1");
     expectRefused(with(140, 0xFFFFFFFFu), "array size 2^32-1");
     expectRefused(with(140, 2049), "array size beyond 2048");
@@ -269,8 +290,8 @@ TEST(CorruptImage, BmpFields) {
     expectRefused(with(26, 2 | (24 << 16)), "two planes");
     expectRefused(with(26, 1 | (7 << 16)), "bit count 7");
     expectRefused(with(26, 1 | (0 << 16)), "bit count 0");
-    expectRefused(with(30, 1), "RLE8");
-    expectRefused(with(30, 2), "RLE4");
+    expectRefused(with(30, 1), "RLE8 on 24 bits");
+    expectRefused(with(30, 2), "RLE4 on 24 bits");
     expectRefused(with(30, 4), "JPEG inside");
     expectRefused(with(30, 3), "bit fields on 24 bits");
     // 8-bit with a palette count beyond the file
@@ -278,6 +299,24 @@ TEST(CorruptImage, BmpFields) {
     put32(pal, 46, 256);
     put32(pal, 10, 14 + 40 + 1024);
     expectRefused(pal, "palette of 256 in a short file");
+}
+
+TEST(CorruptImage, BmpRunLengthCodes) {
+    const std::vector<std::array<uint8_t, 3>> palette = {{1, 2, 3}, {4, 5, 6}};
+    auto rle8 = [&](int32_t heightField, const Bytes& codes) { return imagetools::bmpRleBytes(4, heightField, 8, palette, codes); };
+    expectRefused(rle8(2, {4, 1, 0, 0}), "no end-of-bitmap code");
+    expectRefused(rle8(2, {}), "no codes at all");
+    expectRefused(rle8(2, {0, 2, 1}), "cut inside a delta");
+    expectRefused(rle8(2, {0, 5, 1, 1, 1}), "cut inside an absolute run");
+    expectRefused(rle8(2, {0, 3, 1, 1, 1, 0, 1}), "absolute run without its pad byte, then a cut code");
+    Bytes wrongBits = rle8(2, {0, 1});
+    put32(wrongBits, 30, 2);  // RLE4 on an 8-bit bitmap
+    expectRefused(wrongBits, "RLE4 on 8 bits");
+    // 16384 x 16384 from a few bytes: refused before a gigabyte is allocated.
+    expectRefused(imagetools::bmpRleBytes(16384, 16384, 8, palette, {0, 1}), "huge from an end-of-bitmap code");
+    Bytes offset = rle8(2, {0, 1});
+    put32(offset, 10, 0xFFFFFF00u);
+    expectRefused(offset, "data offset beyond the file");
 }
 
 TEST(CorruptImage, BmpPaletteIndexBeyondThePaletteIsBlack) {
@@ -318,6 +357,34 @@ TEST(CorruptImage, PngFields) {
     Bytes data = base;
     data[41 + 8 + 2] ^= 0x10;
     expectRefused(data, "IDAT CRC");
+}
+
+TEST(CorruptImage, PngDecodedSizeIsBoundedByTheFileSize) {
+    // One-bit grey of one colour packs some 33,000 RGBA8 bytes into each file byte.
+    struct Case {
+        uint32_t width, height;
+        bool loads;
+    };
+    for (const Case& c : {Case{16384, 16384, false}, Case{8192, 8192, false}, Case{2048, 2048, true},
+                          Case{16384, 64, true}}) {
+        const Bytes file = imagetools::pngBlackOneBit(c.width, c.height);
+        ASSERT_FALSE(file.empty());
+        img::Image im;
+        std::string error;
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
+                                 std::to_string(file.size()) + " bytes";
+        EXPECT_EQ(img::loadImageMemory(file.data(), file.size(), im, false, &error), c.loads) << what;
+        if (c.loads) {
+            EXPECT_EQ(im.width, c.width) << what;
+            EXPECT_EQ(im.subresources[0].data[4 * (std::size_t(c.width) * c.height - 1) + 3], 255) << what;
+        } else {
+            EXPECT_NE(error.find("PNG: " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                 " decodes to " + std::to_string(uint64_t(c.width) * c.height * 4) +
+                                 " bytes, too many for a file of " + std::to_string(file.size()) + " bytes"),
+                      std::string::npos)
+                << what << ": " << error;
+        }
+    }
 }
 
 TEST(CorruptImage, JpegFields) {

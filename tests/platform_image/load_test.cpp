@@ -33,7 +33,8 @@ Bytes noise(std::size_t n, uint32_t seed) {
 
 // A DDS whose format is kept as it is: the loaded subresources equal the bytes written.
 LoadCase kept(const std::string& name, uint32_t format, uint32_t w, uint32_t h, uint32_t mips, uint32_t slices,
-              bool cube, std::optional<imagetools::LegacyPixelFormat> pf = std::nullopt, uint32_t loadedFormat = 0) {
+              bool cube, std::optional<imagetools::LegacyPixelFormat> pf = std::nullopt, uint32_t loadedFormat = 0,
+              const std::function<void(DdsSpec&)>& edit = {}) {
     DdsSpec s;
     s.width = w;
     s.height = h;
@@ -46,6 +47,7 @@ LoadCase kept(const std::string& name, uint32_t format, uint32_t w, uint32_t h, 
         for (uint32_t m = 0; m < std::max(1u, mips); ++m)
             s.subresources.push_back(noise(
                 imagetools::dxgiLevelBytes(format, std::max(1u, w >> m), std::max(1u, h >> m)), i * 31 + m + format));
+    if (edit) edit(s);
     return {name, imagetools::ddsBytes(s), img::FileKind::DDS, loadedFormat ? loadedFormat : format, w, h,
             std::max(1u, mips), slices, cube, s.subresources};
 }
@@ -70,6 +72,31 @@ LoadCase converted(const std::string& name, std::optional<imagetools::LegacyPixe
     }
     s.subresources.push_back(raw);
     return {name, imagetools::ddsBytes(s), img::FileKind::DDS, 28, w, h, 1, 1, false, {expected}};
+}
+
+// A legacy 8-bit palette DDS of two levels: 256 RGBA entries after the header, then the indices.
+// Without the alpha flag the entries' fourth byte is not alpha.
+LoadCase paletted(const std::string& name, uint32_t flags) {
+    const uint32_t w = 6, h = 4;
+    DdsSpec s;
+    s.width = w;
+    s.height = h;
+    s.mipLevels = 2;
+    s.legacy = legacy::p8();
+    s.legacy->flags |= flags;
+    s.palette = noise(256 * 4, 5);
+    std::vector<Bytes> expected;
+    for (uint32_t m = 0; m < 2; ++m) {
+        const Bytes indices = noise(std::size_t(w >> m) * (h >> m), 11 + m);
+        Bytes rgba;
+        for (uint8_t i : indices) {
+            rgba.insert(rgba.end(), &s.palette[4 * i], &s.palette[4 * i] + 4);
+            if (!(flags & 0x1)) rgba.back() = 255;
+        }
+        s.subresources.push_back(indices);
+        expected.push_back(rgba);
+    }
+    return {name, imagetools::ddsBytes(s), img::FileKind::DDS, 28, w, h, 2, 1, false, expected};
 }
 
 uint8_t unorm(uint64_t v, int bits) {
@@ -149,6 +176,24 @@ std::vector<LoadCase> cases() {
     c.push_back(simple("bmp8_palette_top_down", imagetools::bmpBytes(w, h, px, {8, true}), img::FileKind::BMP, w, h,
                        opaque));
 
+    // BMP, run-length encoded: runs, absolute runs (odd and even lengths), both row orders.
+    {
+        const uint32_t rw = 13, rh = 4;
+        Bytes few(std::size_t(rw) * rh * 4);
+        for (uint32_t y = 0; y < rh; ++y)
+            for (uint32_t x = 0; x < rw; ++x) {
+                // runs on the left, a stretch without repeats on the right
+                const uint32_t k = x < 6 ? (x / 3 + y) % 12 : (x * 5 + y) % 12;
+                uint8_t* p = &few[(std::size_t(y) * rw + x) * 4];
+                p[0] = uint8_t(20 * k), p[1] = uint8_t(250 - 13 * k), p[2] = uint8_t(k % 3 * 100), p[3] = 255;
+            }
+        for (int bits : {8, 4})
+            for (bool topDown : {false, true})
+                c.push_back(simple("bmp_rle" + std::to_string(bits) + (topDown ? "_top_down" : "_bottom_up"),
+                                   imagetools::bmpBytes(rw, rh, few, {bits, topDown, false, true}), img::FileKind::BMP,
+                                   rw, rh, few));
+    }
+
     // DDS, kept formats with the DX10 header (odd sizes, partial chains and arrays).
     for (uint32_t f : {2u, 10u, 28u, 29u, 41u, 49u, 54u, 61u, 65u, 87u, 88u, 91u, 93u})
         c.push_back(kept("dds_dx10_format_" + std::to_string(f), f, 5, 3, 3, 1, false));
@@ -183,6 +228,18 @@ std::vector<LoadCase> cases() {
         c.push_back(kept("dds_mip_count_0_reads_as_1", 28, 4, 4, 0, 1, false, legacy::a8b8g8r8()));
     }
 
+    // DDS header fields other writers fill differently: resource dimension 0 (unknown) and array
+    // size 0 both mean one plain 2-D texture.
+    const auto unknownDimension = [](DdsSpec& s) { s.resourceDimension = 0; };
+    const auto arraySizeZero = [](DdsSpec& s) { s.arraySizeField = 0; };
+    c.push_back(kept("dds_dx10_dimension_unknown_rgba8", 28, 5, 3, 2, 1, false, std::nullopt, 0, unknownDimension));
+    c.push_back(kept("dds_dx10_dimension_unknown_bc3", 77, 8, 8, 4, 1, false, std::nullopt, 0, unknownDimension));
+    c.push_back(kept("dds_dx10_array_size_0_bc1", 71, 8, 4, 3, 1, false, std::nullopt, 0, arraySizeZero));
+    c.push_back(kept("dds_dx10_array_size_0_cube", 28, 2, 2, 1, 6, true, std::nullopt, 0, [](DdsSpec& s) {
+        s.arraySizeField = 0;
+        s.resourceDimension = 0;
+    }));
+
     // DDS, legacy layouts converted to RGBA8.
     c.push_back(converted("dds_legacy_r8g8b8", legacy::r8g8b8(), 0, 3,
                           [](const uint8_t* p) { return uint64_t(p[2]) | uint64_t(p[1]) << 8 | uint64_t(p[0]) << 16; },
@@ -192,6 +249,24 @@ std::vector<LoadCase> cases() {
                           [](uint64_t v, uint8_t* o) { o[0] = o[1] = o[2] = uint8_t(v), o[3] = uint8_t(v >> 8); }));
     c.push_back(converted("dds_legacy_l8", legacy::l8(), 0, 1, [](const uint8_t* p) { return uint64_t(p[1]); },
                           [](uint64_t v, uint8_t* o) { o[0] = o[1] = o[2] = uint8_t(v), o[3] = 255; }));
+    // Masks of channels the flags do not name are left at whatever the writer put there.
+    {
+        const uint32_t luminance = 0x20000, alphaPixels = 0x1;
+        using Pf = imagetools::LegacyPixelFormat;
+        const auto packL8 = [](const uint8_t* p) { return uint64_t(p[1]); };
+        const auto unpackL8 = [](uint64_t v, uint8_t* o) { o[0] = o[1] = o[2] = uint8_t(v), o[3] = 255; };
+        const auto packA8L8 = [](const uint8_t* p) { return uint64_t(p[0]) | uint64_t(p[3]) << 8; };
+        const auto unpackA8L8 = [](uint64_t v, uint8_t* o) { o[0] = o[1] = o[2] = uint8_t(v), o[3] = uint8_t(v >> 8); };
+        c.push_back(converted("dds_legacy_l8_unused_alpha_mask", Pf{luminance, 0, 8, 0xFF, 0, 0, 0xFF000000u}, 0, 1,
+                              packL8, unpackL8));
+        c.push_back(converted("dds_legacy_l8_grey_mask_in_every_colour", Pf{luminance, 0, 8, 0xFF, 0xFF, 0xFF, 0}, 0,
+                              1, packL8, unpackL8));
+        c.push_back(converted("dds_legacy_a8l8_grey_mask_in_every_colour",
+                              Pf{luminance | alphaPixels, 0, 16, 0xFF, 0xFF, 0xFF, 0xFF00}, 0, 2, packA8L8, unpackA8L8));
+        c.push_back(kept("dds_legacy_a8_unused_colour_masks", 65, 5, 3, 1, 1, false, Pf{0x2, 0, 8, 0xFF, 0xFF, 0xFF, 0xFF}));
+    }
+    c.push_back(paletted("dds_legacy_p8", 0));
+    c.push_back(paletted("dds_legacy_p8_alpha", 0x1));
     const auto pack4444 = [](const uint8_t* p) {
         return uint64_t(p[3] >> 4) << 12 | uint64_t(p[0] >> 4) << 8 | uint64_t(p[1] >> 4) << 4 | uint64_t(p[2] >> 4);
     };
@@ -316,6 +391,43 @@ TEST_P(LoadTable, GeneratedMipsWhenAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, LoadTable, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<LoadCase>& info) { return info.param.name; });
+
+// Hand-written run-length codes: end-of-row, delta and end-of-bitmap leave pixels at palette
+// entry 0; runs past the right edge are cut; RLE4 runs take turns between their two indices.
+TEST(LoadImage, BmpRunLengthCodesPlacePixels) {
+    const std::vector<std::array<uint8_t, 3>> palette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    struct Case {
+        const char* name;
+        int bits;
+        int32_t heightField;
+        Bytes codes;
+        const char* rows;  // palette indices, top row first, 4 pixels a row
+    };
+    const Case cases[] = {
+        {"rle8 runs, bottom row first", 8, 3, {4, 1, 0, 0, 2, 2, 2, 3, 0, 0, 1, 3, 0, 1}, "3000" "2233" "1111"},
+        {"rle8 top-down", 8, -3, {4, 1, 0, 0, 2, 2, 2, 3, 0, 0, 1, 3, 0, 1}, "1111" "2233" "3000"},
+        {"rle8 delta skips right and up", 8, 3, {1, 1, 0, 2, 2, 1, 2, 3, 0, 1}, "0000" "0003" "1000"},
+        {"rle8 absolute odd and even", 8, 2, {0, 3, 1, 2, 3, 0, 1, 1, 0, 0, 0, 4, 3, 3, 2, 2, 0, 1}, "3322" "1231"},
+        {"rle8 run past the edge is cut", 8, 2, {9, 2, 0, 0, 1, 1, 0, 1}, "1000" "2222"},
+        {"rle8 early end of bitmap", 8, 2, {2, 3, 0, 1}, "0000" "3300"},
+        {"rle8 rows past the last are dropped", 8, 1, {4, 1, 0, 0, 4, 2, 0, 1}, "1111"},
+        {"rle4 runs alternate", 4, 2, {4, 0x12, 0, 0, 3, 0x33, 0, 1}, "3330" "1212"},
+        {"rle4 absolute odd", 4, 1, {0, 3, 0x12, 0x30, 1, 0x20, 0, 1}, "1232"},
+        {"rle4 top-down delta down", 4, -2, {0, 2, 1, 1, 2, 0x11, 0, 1}, "0000" "0110"},
+    };
+    for (const Case& c : cases) {
+        const Bytes file = imagetools::bmpRleBytes(4, c.heightField, c.bits, palette, c.codes);
+        img::Image im;
+        std::string error;
+        ASSERT_TRUE(img::loadImageMemory(file.data(), file.size(), im, false, &error)) << c.name << ": " << error;
+        Bytes expected;
+        for (const char* p = c.rows; *p; ++p) {
+            const auto& e = palette[std::size_t(*p - '0')];
+            expected.insert(expected.end(), {e[0], e[1], e[2], 255});
+        }
+        EXPECT_EQ(im.subresources[0].data, expected) << c.name;
+    }
+}
 
 TEST(LoadImage, MissingFileFailsWithReason) {
     TempFolder tmp;

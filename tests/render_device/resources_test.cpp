@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/image/image.h"
+#include "tools/image/image_fixtures.h"
 #include "tests/render_device/device_fixture.h"
 
 using namespace vrxtest;
@@ -106,6 +107,42 @@ TEST_F(Resources, CompressedTexturesStayCompressed) {
     ASSERT_EQ(vrxState().context->readSubresource(t->view->texture(), 0, bytes, pitch), gpu::Result::Ok);
     EXPECT_EQ(bytes, s.data);
     vrxFreeTexture(t);
+}
+
+// Block-compressed DDS files whose extended header leaves the resource dimension unknown (0) or
+// the array size at 0 upload as one 2-D texture with their blocks unchanged.
+TEST_F(Resources, BlockCompressedDdsWithUnknownDimensionOrNoArraySizeUploads) {
+    struct Case {
+        const char* name;
+        uint32_t format, dimension, arraySizeField;
+    };
+    for (const Case& c : {Case{"bc1, dimension 0", 71, 0, 1}, Case{"bc1, array size 0", 71, 3, 0},
+                          Case{"bc3, both", 77, 0, 0}}) {
+        imagetools::DdsSpec spec;
+        spec.width = spec.height = 8;
+        spec.mipLevels = 2;
+        spec.dxgiFormat = c.format;
+        spec.resourceDimension = c.dimension;
+        spec.arraySizeField = c.arraySizeField;
+        const std::size_t top = imagetools::dxgiLevelBytes(c.format, 8, 8), next = imagetools::dxgiLevelBytes(c.format, 4, 4);
+        imagetools::Bytes blocks(top), small(next);
+        for (std::size_t i = 0; i < top; ++i) blocks[i] = uint8_t(i * 37 + 11);
+        for (std::size_t i = 0; i < next; ++i) small[i] = uint8_t(i * 13 + 5);
+        spec.subresources = {blocks, small};
+        const imagetools::Bytes file = imagetools::ddsBytes(spec);
+        vrxTexture* t = vrxLoadTextureFromMemory(file.data(), int32_t(file.size()));
+        ASSERT_NE(t->view, nullptr) << c.name;
+        EXPECT_EQ(t->format, int32_t(c.format)) << c.name;
+        EXPECT_EQ(t->view->texture()->desc().mipLevels, 2u) << c.name;
+        EXPECT_EQ(t->view->texture()->desc().arraySize, 1u) << c.name;
+        std::vector<uint8_t> bytes;
+        uint32_t pitch = 0;
+        ASSERT_EQ(vrxState().context->readSubresource(t->view->texture(), 0, bytes, pitch), gpu::Result::Ok);
+        EXPECT_EQ(bytes, blocks) << c.name;
+        ASSERT_EQ(vrxState().context->readSubresource(t->view->texture(), 1, bytes, pitch), gpu::Result::Ok);
+        EXPECT_EQ(bytes, small) << c.name;
+        vrxFreeTexture(t);
+    }
 }
 
 TEST_F(Resources, FailedLoadsLeaveAnEmptyRecord) {

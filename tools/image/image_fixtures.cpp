@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 
 // jpeglib.h needs FILE and size_t first.
@@ -25,7 +26,7 @@ void put32(Bytes& v, uint32_t x) {
 }
 
 constexpr uint32_t DDPF_ALPHAPIXELS = 0x1, DDPF_ALPHA = 0x2, DDPF_FOURCC = 0x4, DDPF_RGB = 0x40,
-                   DDPF_LUMINANCE = 0x20000;
+                   DDPF_PALETTEINDEXED8 = 0x20, DDPF_LUMINANCE = 0x20000;
 
 constexpr uint32_t code4(char a, char b, char c, char d) {
     return uint32_t(uint8_t(a)) | (uint32_t(uint8_t(b)) << 8) | (uint32_t(uint8_t(c)) << 16) |
@@ -55,39 +56,26 @@ Bytes solid(uint32_t width, uint32_t height, std::array<uint8_t, 4> rgba) {
 
 // ---------------------------------------------------------------- BMP
 
-Bytes bmpBytes(uint32_t width, uint32_t height, const Bytes& rgba, const BmpOptions& o) {
-    if (rgba.size() < std::size_t(width) * height * 4) return {};
-    if (o.bits != 8 && o.bits != 24 && o.bits != 32) return {};
-    std::vector<uint32_t> palette;
-    std::map<uint32_t, uint8_t> index;
-    if (o.bits == 8) {
-        for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
-            const uint32_t c = uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 | rgba[4 * i + 2];
-            if (index.count(c)) continue;
-            if (palette.size() == 256) return {};
-            index[c] = uint8_t(palette.size());
-            palette.push_back(c);
-        }
-    }
-    const bool v4 = o.bits == 32 && o.alphaMask;
+namespace {
+
+// The file around pixel bytes already in the file's order and layout.
+Bytes bmpFile(uint32_t width, int32_t heightField, int bits, uint32_t compression, bool v4,
+              const std::vector<uint32_t>& palette, const Bytes& pixels) {
     const uint32_t infoSize = v4 ? 108 : 40;
-    const uint32_t paletteBytes = uint32_t(palette.size()) * 4;
-    const uint32_t offset = 14 + infoSize + paletteBytes;
-    const uint32_t stride = ((width * uint32_t(o.bits) + 31) / 32) * 4;
-    const uint32_t imageBytes = stride * height;
+    const uint32_t offset = 14 + infoSize + uint32_t(palette.size()) * 4;
     Bytes out;
     out.push_back('B');
     out.push_back('M');
-    put32(out, offset + imageBytes);
+    put32(out, offset + uint32_t(pixels.size()));
     put32(out, 0);
     put32(out, offset);
     put32(out, infoSize);
     put32(out, width);
-    put32(out, o.topDown ? uint32_t(-int32_t(height)) : height);
+    put32(out, uint32_t(heightField));
     put16(out, 1);
-    put16(out, uint32_t(o.bits));
-    put32(out, v4 ? 3 : 0);  // BI_BITFIELDS or BI_RGB
-    put32(out, imageBytes);
+    put16(out, uint32_t(bits));
+    put32(out, compression);
+    put32(out, uint32_t(pixels.size()));
     put32(out, 2835);
     put32(out, 2835);
     put32(out, uint32_t(palette.size()));
@@ -101,24 +89,110 @@ Bytes bmpBytes(uint32_t width, uint32_t height, const Bytes& rgba, const BmpOpti
         for (int i = 0; i < 9 + 3; ++i) put32(out, 0);  // endpoints, gamma
     }
     for (uint32_t c : palette) put32(out, c);  // B, G, R, 0 in memory
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
+// One row of palette indices as run-length codes: runs of equal indices, absolute runs for
+// stretches without repeats, then the end-of-row code.
+void rleRow(const std::vector<uint8_t>& row, int bits, Bytes& out) {
+    std::size_t x = 0;
+    while (x < row.size()) {
+        std::size_t run = 1;
+        while (x + run < row.size() && run < 255 && row[x + run] == row[x]) ++run;
+        if (run >= 2) {
+            out.push_back(uint8_t(run));
+            out.push_back(bits == 8 ? row[x] : uint8_t(row[x] << 4 | row[x]));
+            x += run;
+            continue;
+        }
+        std::size_t literal = 1;  // up to the next pair of equal indices
+        while (x + literal < row.size() && literal < 255 &&
+               !(x + literal + 1 < row.size() && row[x + literal] == row[x + literal + 1]))
+            ++literal;
+        if (literal < 3) {  // absolute runs need at least 3 indices
+            for (std::size_t i = 0; i < literal; ++i) {
+                out.push_back(1);
+                out.push_back(bits == 8 ? row[x + i] : uint8_t(row[x + i] << 4));
+            }
+        } else {
+            out.push_back(0);
+            out.push_back(uint8_t(literal));
+            const std::size_t start = out.size();
+            for (std::size_t i = 0; i < literal; ++i) {
+                if (bits == 8) out.push_back(row[x + i]);
+                else if (i % 2 == 0) out.push_back(uint8_t(row[x + i] << 4));
+                else out.back() |= row[x + i];
+            }
+            if ((out.size() - start) % 2) out.push_back(0);
+        }
+        x += literal;
+    }
+    out.push_back(0);
+    out.push_back(0);
+}
+
+}  // namespace
+
+Bytes bmpBytes(uint32_t width, uint32_t height, const Bytes& rgba, const BmpOptions& o) {
+    if (rgba.size() < std::size_t(width) * height * 4) return {};
+    if (o.bits != 4 && o.bits != 8 && o.bits != 24 && o.bits != 32) return {};
+    if (o.rle && o.bits > 8) return {};
+    std::vector<uint32_t> palette;
+    std::map<uint32_t, uint8_t> index;
+    if (o.bits <= 8) {
+        for (std::size_t i = 0; i < std::size_t(width) * height; ++i) {
+            const uint32_t c = uint32_t(rgba[4 * i]) << 16 | uint32_t(rgba[4 * i + 1]) << 8 | rgba[4 * i + 2];
+            if (index.count(c)) continue;
+            if (palette.size() == (1u << o.bits)) return {};
+            index[c] = uint8_t(palette.size());
+            palette.push_back(c);
+        }
+    }
+    const bool v4 = o.bits == 32 && o.alphaMask;
+    const uint32_t stride = ((width * uint32_t(o.bits) + 31) / 32) * 4;
+    Bytes pixels;
     for (uint32_t row = 0; row < height; ++row) {
         const uint32_t y = o.topDown ? row : height - 1 - row;
         const uint8_t* src = &rgba[std::size_t(y) * width * 4];
-        const std::size_t start = out.size();
+        std::vector<uint8_t> indices;
+        const std::size_t start = pixels.size();
         for (uint32_t x = 0; x < width; ++x) {
             const uint8_t* p = src + 4 * x;
-            if (o.bits == 8) {
-                out.push_back(index[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]]);
+            if (o.bits <= 8) {
+                indices.push_back(index[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]]);
             } else {
-                out.push_back(p[2]);
-                out.push_back(p[1]);
-                out.push_back(p[0]);
-                if (o.bits == 32) out.push_back(p[3]);
+                pixels.push_back(p[2]);
+                pixels.push_back(p[1]);
+                pixels.push_back(p[0]);
+                if (o.bits == 32) pixels.push_back(p[3]);
             }
         }
-        while (out.size() - start < stride) out.push_back(0);
+        if (o.rle) {
+            rleRow(indices, o.bits, pixels);
+            continue;
+        }
+        for (std::size_t x = 0; x < indices.size(); ++x) {
+            if (o.bits == 8) pixels.push_back(indices[x]);
+            else if (x % 2 == 0) pixels.push_back(uint8_t(indices[x] << 4));
+            else pixels.back() |= indices[x];
+        }
+        while (pixels.size() - start < stride) pixels.push_back(0);
     }
-    return out;
+    if (o.rle) {
+        pixels.push_back(0);  // end of bitmap
+        pixels.push_back(1);
+    }
+    const uint32_t compression = o.rle ? (o.bits == 8 ? 1 : 2) : v4 ? 3 : 0;
+    const int32_t heightField = o.topDown ? -int32_t(height) : int32_t(height);
+    return bmpFile(width, heightField, o.bits, compression, v4, palette, pixels);
+}
+
+Bytes bmpRleBytes(uint32_t width, int32_t heightField, int bits, const std::vector<std::array<uint8_t, 3>>& palette,
+                  const Bytes& codes) {
+    std::vector<uint32_t> entries;
+    for (const auto& c : palette) entries.push_back(uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2]);
+    return bmpFile(width, heightField, bits, bits == 8 ? 1 : 2, false, entries, codes);
 }
 
 // ---------------------------------------------------------------- DDS
@@ -131,6 +205,7 @@ LegacyPixelFormat r8g8b8() { return {DDPF_RGB, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0}
 LegacyPixelFormat a8l8() { return {DDPF_LUMINANCE | DDPF_ALPHAPIXELS, 0, 16, 0xFF, 0, 0, 0xFF00}; }
 LegacyPixelFormat l8() { return {DDPF_LUMINANCE, 0, 8, 0xFF, 0, 0, 0}; }
 LegacyPixelFormat a8() { return {DDPF_ALPHA, 0, 8, 0, 0, 0, 0xFF}; }
+LegacyPixelFormat p8() { return {DDPF_PALETTEINDEXED8, 0, 8, 0, 0, 0, 0}; }
 LegacyPixelFormat a4r4g4b4() { return {DDPF_RGB | DDPF_ALPHAPIXELS, 0, 16, 0x0F00, 0x00F0, 0x000F, 0xF000}; }
 LegacyPixelFormat r5g6b5() { return {DDPF_RGB, 0, 16, 0xF800, 0x07E0, 0x001F, 0}; }
 LegacyPixelFormat a1r5g5b5() { return {DDPF_RGB | DDPF_ALPHAPIXELS, 0, 16, 0x7C00, 0x03E0, 0x001F, 0x8000}; }
@@ -191,11 +266,12 @@ Bytes ddsBytes(const DdsSpec& s) {
     put32(out, 0);
     if (!s.legacy) {
         put32(out, s.dxgiFormat);
-        put32(out, 3);  // TEXTURE2D
+        put32(out, s.resourceDimension);
         put32(out, s.cube ? 0x4 : 0);
-        put32(out, s.cube ? s.arraySize / 6 : s.arraySize);
+        put32(out, s.arraySizeField ? *s.arraySizeField : s.cube ? s.arraySize / 6 : s.arraySize);
         put32(out, 0);
     }
+    out.insert(out.end(), s.palette.begin(), s.palette.end());
     for (const Bytes& b : s.subresources) out.insert(out.end(), b.begin(), b.end());
     return out;
 }
@@ -258,6 +334,34 @@ void pngWrite(png_structp png, png_bytep data, png_size_t n) {
 void pngFlush(png_structp) {}
 }  // namespace
 
+namespace {
+
+// A PNG through libpng: chunks adds what goes before the image data, rows writes the rows.
+Bytes writePng(uint32_t width, uint32_t height, int depth, int type, bool interlace,
+               const std::function<void(png_structp, png_infop)>& chunks,
+               const std::function<void(png_structp)>& rows) {
+    Bytes out;
+    PngSink sink{&out, {}};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, pngError, pngWarn);
+    if (!png) return {};
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return {};
+    }
+    png_set_write_fn(png, &sink, pngWrite, pngFlush);
+    png_set_IHDR(png, info, width, height, depth, type, interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    chunks(png, info);
+    png_write_info(png, info);
+    rows(png);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+}  // namespace
+
 Bytes pngBytes(uint32_t width, uint32_t height, const Bytes& rgba, const PngOptions& o) {
     if (rgba.size() < std::size_t(width) * height * 4) return {};
     const int type = o.colorType, depth = o.bitDepth;
@@ -309,41 +413,34 @@ Bytes pngBytes(uint32_t width, uint32_t height, const Bytes& rgba, const PngOpti
             }
         }
     }
-    Bytes out;
-    PngSink sink{&out, {}};
     std::vector<png_bytep> pointers(height);
     for (uint32_t y = 0; y < height; ++y) pointers[y] = rows[y].data();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, pngError, pngWarn);
-    if (!png) return {};
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        return {};
-    }
-    png_set_write_fn(png, &sink, pngWrite, pngFlush);
-    png_set_IHDR(png, info, width, height, depth, type, o.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (type == 3) {
-        png_set_PLTE(png, info, palette.data(), int(palette.size()));
-        bool anyAlpha = false;
-        for (png_byte a : paletteAlpha) anyAlpha |= a != 255;
-        if (anyAlpha) png_set_tRNS(png, info, paletteAlpha.data(), int(paletteAlpha.size()), nullptr);
-    }
-    if (o.transparentKey && (type == 0 || type == 2)) {
-        png_color_16 key{};
-        const int shift = depth < 8 ? 8 - depth : 0;
-        const int mul = depth == 16 ? 257 : 1;
-        key.gray = png_uint_16((rgba[0] >> shift) * mul);
-        key.red = png_uint_16(rgba[0] * mul);
-        key.green = png_uint_16(rgba[1] * mul);
-        key.blue = png_uint_16(rgba[2] * mul);
-        png_set_tRNS(png, info, nullptr, 0, &key);
-    }
-    png_write_info(png, info);
-    png_write_image(png, pointers.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return writePng(width, height, depth, type, o.interlace, [&](png_structp png, png_infop info) {
+        if (type == 3) {
+            png_set_PLTE(png, info, palette.data(), int(palette.size()));
+            bool anyAlpha = false;
+            for (png_byte a : paletteAlpha) anyAlpha |= a != 255;
+            if (anyAlpha) png_set_tRNS(png, info, paletteAlpha.data(), int(paletteAlpha.size()), nullptr);
+        }
+        if (o.transparentKey && (type == 0 || type == 2)) {
+            png_color_16 key{};
+            const int shift = depth < 8 ? 8 - depth : 0;
+            const int mul = depth == 16 ? 257 : 1;
+            key.gray = png_uint_16((rgba[0] >> shift) * mul);
+            key.red = png_uint_16(rgba[0] * mul);
+            key.green = png_uint_16(rgba[1] * mul);
+            key.blue = png_uint_16(rgba[2] * mul);
+            png_set_tRNS(png, info, nullptr, 0, &key);
+        }
+    }, [&](png_structp png) { png_write_image(png, pointers.data()); });
+}
+
+Bytes pngBlackOneBit(uint32_t width, uint32_t height) {
+    const Bytes row((std::size_t(width) + 7) / 8, 0);
+    return writePng(width, height, 1, PNG_COLOR_TYPE_GRAY, false, [](png_structp, png_infop) {},
+                    [&](png_structp png) {
+                        for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
+                    });
 }
 
 // ---------------------------------------------------------------- JPEG

@@ -21,13 +21,20 @@ Bytes solid(uint32_t width, uint32_t height, std::array<uint8_t, 4> rgba);
 
 // ---- BMP ----
 struct BmpOptions {
-    int bits = 24;          // 8 (palette of the image's distinct colours, at most 256), 24 or 32
+    int bits = 24;          // 4 or 8 (palette of the image's distinct colours, at most 16 or 256),
+                            // 24 or 32
     bool topDown = false;   // negative height: rows stored top first
     bool alphaMask = false; // 32-bit only: a BITMAPV4HEADER with bit fields and an alpha mask;
                             // otherwise 32-bit is BI_RGB with the alpha byte stored but unused
+    bool rle = false;       // 4 or 8 bits: run-length encoded (BI_RLE4, BI_RLE8) with runs,
+                            // absolute runs, end-of-row and end-of-bitmap codes
 };
-// Empty when the options cannot describe the pixels (8-bit with more than 256 colours).
+// Empty when the options cannot describe the pixels (a palette with too many colours).
 Bytes bmpBytes(uint32_t width, uint32_t height, const Bytes& rgba, const BmpOptions& options = {});
+// A BI_RLE8 (bits 8) or BI_RLE4 (bits 4) bitmap of the given palette (RGB) and run-length codes,
+// written as given; heightField negative for top-down.
+Bytes bmpRleBytes(uint32_t width, int32_t heightField, int bits, const std::vector<std::array<uint8_t, 3>>& palette,
+                  const Bytes& codes);
 
 // ---- DDS ----
 // The legacy DDS_PIXELFORMAT, for files without the DX10 extension.
@@ -42,6 +49,7 @@ LegacyPixelFormat r8g8b8();    // 24-bit, B first in memory
 LegacyPixelFormat a8l8();      // 16-bit luminance and alpha
 LegacyPixelFormat l8();        // 8-bit luminance
 LegacyPixelFormat a8();        // 8-bit alpha only
+LegacyPixelFormat p8();        // 8-bit palette indices (the palette goes in DdsSpec::palette)
 LegacyPixelFormat a4r4g4b4();
 LegacyPixelFormat r5g6b5();
 LegacyPixelFormat a1r5g5b5();
@@ -56,6 +64,9 @@ struct DdsSpec {
     bool cube = false;
     uint32_t dxgiFormat = 28;                 // with the DX10 extension
     std::optional<LegacyPixelFormat> legacy;  // set: legacy header only, no DX10 extension
+    uint32_t resourceDimension = 3;           // DX10 extension: 3 a 2-D texture, 0 unknown, ...
+    std::optional<uint32_t> arraySizeField;   // DX10 extension: written instead of the slice count
+    Bytes palette;                            // legacy 8-bit palette images: 256 RGBA entries
     // Slice-major (slice * mipLevels + mip), each tightly packed in the file's layout. Written
     // one after the other exactly as given, so a test can also write too few bytes.
     std::vector<Bytes> subresources;
@@ -86,6 +97,8 @@ struct PngOptions {
 // Palette images take their palette from the distinct colours (with tRNS for alpha below 255);
 // grey below 8 bits keeps the top bits of R. Empty on failure.
 Bytes pngBytes(uint32_t width, uint32_t height, const Bytes& rgba, const PngOptions& options = {});
+// A one-bit grey PNG, every pixel black, written row by row (no pixel buffer of its size).
+Bytes pngBlackOneBit(uint32_t width, uint32_t height);
 // Colour (alpha ignored) or grey (from R) JPEG. Empty on failure.
 Bytes jpegBytes(uint32_t width, uint32_t height, const Bytes& rgba, int quality = 95, bool grey = false,
                 bool progressive = false);
