@@ -101,15 +101,22 @@ protected:
         return *camera;
     }
 
-    // A dark square in front of the camera over the middle of the picture.
-    void makeScene() {
+    // A dark square in front of the camera over the middle of the picture, turned about the view
+    // axis by `degrees`.
+    void makeScene(float halfSide = 0.5f, float degrees = 0) {
         root = std::make_unique<Node>(L"ROOT_NODE");
         auto* mesh = new Mesh(L"square");
-        mesh->vertices = cameratest::squareVertices(-0.5f, -0.5f, 0.5f, 0.5f, 0);
+        mesh->vertices = cameratest::squareVertices(-halfSide, -halfSide, halfSide, halfSide, 0);
         mesh->indices = cameratest::squareIndices();
         mesh->material = std::make_shared<Material>(L"dark", graphics);
         mesh->material->setShader(L"tzPerPixel");
         root->addChild(mesh);
+        const float a = degrees * 0.017453f;
+        root->matrix.loadIdentity();
+        root->matrix(0, 0) = std::cos(a);
+        root->matrix(0, 1) = std::sin(a);
+        root->matrix(1, 0) = -std::sin(a);
+        root->matrix(1, 1) = std::cos(a);
         graphics->compile(root.get());
         Node::updateWorldMatrices(root.get());
     }
@@ -180,24 +187,10 @@ TEST_F(PostProcessCamera, FrameGoesThroughTheKitToTheBackBuffer) {
     }
 }
 
-// The frame of a dark square turned about the view axis (its edges cross the rows at a slant),
-// as the blue channel of the back buffer.
+// The frame of a large dark square turned about the view axis (its edges cross the rows at a
+// slant), as the blue channel of the back buffer.
 std::vector<float> PostProcessCamera::turnedSquareFrame(float degrees, bool fxaa) {
-    root = std::make_unique<Node>(L"ROOT_NODE");
-    auto* mesh = new Mesh(L"square");
-    mesh->vertices = cameratest::squareVertices(-1, -1, 1, 1, 0);
-    mesh->indices = cameratest::squareIndices();
-    mesh->material = std::make_shared<Material>(L"dark", graphics);
-    mesh->material->setShader(L"tzPerPixel");
-    root->addChild(mesh);
-    const float a = degrees * 0.017453f;
-    root->matrix.loadIdentity();
-    root->matrix(0, 0) = std::cos(a);
-    root->matrix(0, 1) = std::sin(a);
-    root->matrix(1, 0) = -std::sin(a);
-    root->matrix(1, 1) = std::cos(a);
-    graphics->compile(root.get());
-    Node::updateWorldMatrices(root.get());
+    makeScene(1, degrees);
     makeCamera(true, 1, fxaa);
     frame();
     std::vector<float> blue = backBufferBlue();
