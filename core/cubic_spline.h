@@ -18,17 +18,30 @@ public:
 
     virtual ~CubicSpline() = default;
 
-    // Fits the spline through (xs[k], ys[k]); the parameters must increase. The two errors (lists of
-    // different lengths, fewer than three points) are printed and leave an empty spline.
-    bool build(const std::vector<X>& xs, const std::vector<Y>& ys) {
+    // Fits the spline through (xs[k], ys[k]); the parameters must not decrease. The two errors
+    // (lists of different lengths, fewer than three points) are printed and leave an empty spline.
+    // A span of length zero is a point: of points with one parameter the first stands for all.
+    bool build(const std::vector<X>& xs_, const std::vector<Y>& ys_) {
         segments.clear();
-        if (xs.size() != ys.size()) {
+        if (xs_.size() != ys_.size()) {
             os::print("CubicSpline :: [ERROR] X and Y must be the same size\n");
             return false;
         }
-        if (xs.size() < 3) {
+        if (xs_.size() < 3) {
             os::print("CubicSpline :: [ERROR] Must have at least three points for interpolation\n");
             return false;
+        }
+        std::vector<X> xs;
+        std::vector<Y> ys;
+        for (std::size_t k = 0; k < xs_.size(); ++k)
+            if (xs.empty() || xs_[k] != xs.back()) {
+                xs.push_back(xs_[k]);
+                ys.push_back(ys_[k]);
+            }
+        if (xs.size() == 1) {
+            // Every parameter the same: a point, held on both sides.
+            segments.push_back(Segment{xs[0], ys[0], Y{}, Y{}, Y{}});
+            return true;
         }
         const std::size_t m = xs.size() - 1;
         std::vector<X> h(m), l(m + 1), mu(m + 1);

@@ -382,11 +382,8 @@ void GraphicsManager::setShadowMatrix(int32_t cascade, const mat44f& m) {
 }
 
 void GraphicsManager::setShadowMap(int32_t cascade, RenderTarget* target) {
-    if (!target) {
-        vrxSetTextureFromTarget(6 + cascade, nullptr);
-        return;
-    }
-    vrxSetTextureFromTarget(6 + cascade, target->depth);
+    bindTargetTexture(6 + cascade, target ? target->depth : nullptr);
+    if (!target) return;
     writeFloat(cbShadowMaps, 204, target->width != 0 ? 1.0f / static_cast<float>(target->width) : 0.0f);
 }
 
@@ -417,6 +414,7 @@ void GraphicsManager::resetState() {
     cubeMapPass = false;
     boundShader = nullptr;
     std::fill(std::begin(boundTextures), std::end(boundTextures), nullptr);
+    std::fill(std::begin(targetTextureBound), std::end(targetTextureBound), false);
 }
 
 void GraphicsManager::setShader(Shader* shader) {
@@ -434,26 +432,42 @@ bool GraphicsManager::validSlot(int32_t slot) const {
 void GraphicsManager::setTexture(int32_t slot, const TextureRef& texture) {
     if (!validSlot(slot)) return;
     vrxTexture*& cached = boundTextures[slot];
+    const bool taken = cached || targetTextureBound[slot];
     if (!texture.texture) {
-        if (cached) vrxSetTexture(slot, nullptr);
-    } else if (texture.texture != cached) {
+        if (taken) vrxSetTexture(slot, nullptr);
+    } else if (texture.texture != cached || targetTextureBound[slot]) {
         vrxSetTexture(slot, texture.texture);
     }
     cached = texture.texture;
+    targetTextureBound[slot] = false;
 }
 
 void GraphicsManager::unbindTexture(int32_t slot) {
     if (!validSlot(slot)) return;
-    if (boundTextures[slot]) vrxSetTexture(slot, nullptr);
+    if (boundTextures[slot] || targetTextureBound[slot]) vrxSetTexture(slot, nullptr);
     boundTextures[slot] = nullptr;
+    targetTextureBound[slot] = false;
+}
+
+void GraphicsManager::bindTargetTexture(int32_t slot, vrxRenderTarget* texture) {
+    if (!validSlot(slot)) return;
+    vrxSetTextureFromTarget(slot, texture);
+    boundTextures[slot] = nullptr;
+    targetTextureBound[slot] = texture != nullptr;
+}
+
+void GraphicsManager::noteTargetTexture(int32_t slot) {
+    if (!validSlot(slot)) return;
+    boundTextures[slot] = nullptr;
+    targetTextureBound[slot] = true;
 }
 
 void GraphicsManager::setTextureFromTarget(int32_t slot, RenderTarget* target) {
-    if (target) vrxSetTextureFromTarget(slot, target->color);
+    if (target) bindTargetTexture(slot, target->color);
 }
 
 void GraphicsManager::setDepthTextureFromTarget(int32_t slot, RenderTarget* target) {
-    if (target) vrxSetTextureFromTarget(slot, target->depth);
+    if (target) bindTargetTexture(slot, target->depth);
 }
 
 void GraphicsManager::setVertexBuffer(IVertexBuffer* buffer) {

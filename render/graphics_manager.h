@@ -27,6 +27,7 @@ class Node;
 class PvsProcessor;
 class RenderTarget;
 class ResourceStore;
+struct vrxRenderTarget;
 class Shader;
 struct vrxTexture;
 
@@ -90,8 +91,11 @@ public:
     void setShader(Shader* shader);
     void setTexture(int32_t slot, const TextureRef& texture);
     void unbindTexture(int32_t slot);
+    // A target without the texture asked for unbinds the slot; a null target does nothing.
     void setTextureFromTarget(int32_t slot, RenderTarget* target);
     void setDepthTextureFromTarget(int32_t slot, RenderTarget* target);
+    // Notes a slot bound around the manager with a render target's or a cube map's texture.
+    void noteTargetTexture(int32_t slot);
     void setVertexBuffer(IVertexBuffer* buffer);
     void setIndexBuffer(IndexBuffer* buffer);
     void drawIndexed(int32_t indexCount, int32_t firstIndex, int32_t baseVertex);
@@ -131,6 +135,9 @@ public:
     Event<OnWindowResizeEvent> preResizeListeners;
     ResourceStore* textures = nullptr;
     vrxTexture* boundTextures[kTextureSlots] = {};
+    // Slots that may hold a render target's or a cube map's texture, which boundTextures cannot
+    // name: setTexture binds over them, unbindTexture clears them.
+    bool targetTextureBound[kTextureSlots] = {};
     int32_t rasterizerMode = 0;
     int32_t blendMode = 0;
     int32_t depthMode = 0;
@@ -158,5 +165,7 @@ private:
     void readColorCurves();
     void writeViewportReciprocals(int32_t width, int32_t height);
     bool validSlot(int32_t slot) const;
+    // Binds a target's colour or depth view to the slot (unbinding when there is none) and notes it.
+    void bindTargetTexture(int32_t slot, vrxRenderTarget* texture);
     int32_t viewportWidth = 0, viewportHeight = 0;
 };

@@ -6,7 +6,6 @@
 #include "render/camera/camera_mesh_filter.h"
 #include "render/cube_map.h"
 #include "render/device/vrx_render_target.h"
-#include "render/device/vrx_texture.h"
 #include "render/gl_renderer.h"
 #include "render/gpu_profiler.h"
 #include "render/graphics_manager.h"
@@ -75,12 +74,6 @@ void writeVariable(ShaderVariable* variable, const void* value) {
 void writeMatrix(ShaderVariable* variable, const mat44f& m) {
     const mat44f t = transposed(m);
     writeVariable(variable, t.m);
-}
-
-// Target textures bypass the manager's texture cache, so its unbind would skip them.
-void unbindTargetTexture(GraphicsManager* graphics, int32_t slot) {
-    vrxSetTexture(slot, nullptr);
-    graphics->boundTextures[slot] = nullptr;
 }
 
 }  // namespace
@@ -265,6 +258,6 @@ void CameraForward::solveBlur(float dt) {
     graphics->setDepthMode(3);
     graphics->renderer->drawFullScreenQuad(blurShader);
     graphics->setDepthMode(0);
-    unbindTargetTexture(graphics, kBlurDepthSlot);
-    unbindTargetTexture(graphics, kBlurColorSlot);
+    graphics->unbindTexture(kBlurDepthSlot);
+    graphics->unbindTexture(kBlurColorSlot);
 }

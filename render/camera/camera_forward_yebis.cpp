@@ -24,6 +24,10 @@ std::unique_ptr<pfx::EffectContext> g_pPfxContext;
 namespace {
 
 constexpr int32_t kFxaaSlot = 5;
+// FXAA's taps fall between texels and must be filtered: the linear clamp sampler, which the
+// manager binds nowhere, on a sampler slot of its own (txInput's in tzFXAA_meta.ini).
+constexpr int32_t kLinearClampSampler = 6;
+constexpr int32_t kFxaaSamplerSlot = 6;
 constexpr int32_t kSceneDepthSlot = 1;
 constexpr float kDegToRad = 0.017453f;
 constexpr float kLowestFloat = -3.402823e38f;
@@ -263,6 +267,7 @@ void CameraForwardYebis::renderFrame(Node* blurred, Node* unblurred, Node* root,
     bindBackBuffer();
     if (fxaaTarget) {
         graphics->setTextureFromTarget(kFxaaSlot, fxaaTarget.get());
+        vrxSetSampler(graphics->samplers[kLinearClampSampler], kFxaaSamplerSlot);
         graphics->renderer->drawFullScreenQuad(fxaaShader);
         graphics->unbindTexture(kFxaaSlot);
     }

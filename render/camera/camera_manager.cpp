@@ -12,6 +12,7 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453f;
 constexpr wchar_t kSectionPrefix[] = L"CAMERA_";
+constexpr int kMaxCameras = 4096;
 
 // The keys every version reads, then those of version 2 and of version 3, with their corrections.
 VQCamera readCamera(INIReader& ini, const std::wstring& section, int version) {
@@ -85,15 +86,12 @@ void CameraManager::load(const std::wstring& fileName) {
     int count = ini.getInt(L"HEADER", L"CAMERA_COUNT");
     setName = ini.getString(L"HEADER", L"SET_NAME");
 
-    // Every camera has a section of its own, so a count beyond them is a broken header (read as
-    // declared it could ask for billions of cameras, or add cameras of zeros that cover position 0).
-    int sectionCount = 0;
-    for (const auto& section : ini.sections)
-        if (section.first.rfind(kSectionPrefix, 0) == 0) ++sectionCount;
-    if (count > sectionCount) {
-        os::print("ERROR: camera set %S declares %d cameras but holds %d camera sections, reading %d\n",
-                  fileName.c_str(), count, sectionCount, sectionCount);
-        count = sectionCount;
+    // Cameras the file has no section for read as zeros; a count no set could hold is a broken
+    // header and would size the list without bound.
+    if (count > kMaxCameras) {
+        os::print("WARNING: camera set %S declares %d cameras, reading the first %d\n", fileName.c_str(), count,
+                  kMaxCameras);
+        count = kMaxCameras;
     }
     if (count > 0) cameras.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) cameras.push_back(readCamera(ini, kSectionPrefix + std::to_wstring(i), version));

@@ -74,6 +74,7 @@ void vrxSetTexture(int32_t slot, vrxTexture* texture) {
 }
 
 void vrxSetTextureFromTarget(int32_t slot, vrxRenderTarget* target) {
-    if (slot < 0 || !target || !vrxState().context) return;
-    vrxState().context->setPixelShaderResources(static_cast<uint32_t>(slot), 1, &target->shaderView);
+    if (slot < 0 || !vrxState().context) return;
+    gpu::ShaderResourceView* view = target ? target->shaderView : nullptr;
+    vrxState().context->setPixelShaderResources(static_cast<uint32_t>(slot), 1, &view);
 }

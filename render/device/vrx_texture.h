@@ -16,4 +16,5 @@ vrxTexture* vrxCreateTextureFromTarget(vrxRenderTarget* target);
 void vrxFreeTexture(vrxTexture* texture);
 // Binds the texture to a pixel-shader slot; null (or a texture without view) unbinds it.
 void vrxSetTexture(int32_t slot, vrxTexture* texture);
+// Binds the target's shader view to a pixel-shader slot; null (or a target without view) unbinds it.
 void vrxSetTextureFromTarget(int32_t slot, vrxRenderTarget* target);

@@ -60,6 +60,15 @@ bool DW5IO::readCount(int32_t& count, size_t minRecordSize, const char* what) {
 
 bool DW5IO::readMatrix(mat44f& m) { return in.readBytes(m.m, kMatrixBytes) || fail("matrix"); }
 
+// What a file without a readable node record gives: an inactive node with an empty name.
+Node* DW5IO::emptyModel() {
+    delete root;
+    root = nullptr;
+    Node* empty = new Node(L"");
+    empty->active = false;
+    return empty;
+}
+
 Node* DW5IO::load(const std::wstring& path) {
     materialList = MaterialList();
     pendingBones.clear();
@@ -72,12 +81,7 @@ Node* DW5IO::load(const std::wstring& path) {
     if (!in.open(path)) {
         os::print("VERSION=%d\n", version);
         os::print("ERROR: DW5IO cannot open %S\n", path.c_str());
-        // The empty, inactive node an unreadable file has always given.
-        Node* empty = new Node(L"");
-        empty->active = false;
-        delete root;
-        root = nullptr;
-        return empty;
+        return emptyModel();
     }
 
     uint8_t magic[6];
@@ -95,6 +99,8 @@ Node* DW5IO::load(const std::wstring& path) {
     resolvePendingBones();
     in = ByteStream();
 
+    // A file cut before its node record reads like one that cannot be opened.
+    if (failed && root->children.empty()) return emptyModel();
     Node* result = root;
     if (!root->children.empty()) {
         result = root->children.front();
@@ -268,6 +274,13 @@ bool DW5IO::readNode(Node* parent, int depth) {
     // Hung in even when cut short, so the tree read so far is kept and owned.
     parent->addChild(node);
     if (failed) return false;
+    if (nodeClass == kMesh && childCount > 0) {
+        // A mesh cannot hold children, so the records after it have no place in the tree.
+        os::print("ERROR: DW5IO %S: mesh %S has %d children, a mesh has none; reading stops\n", modelPath.c_str(),
+                  name.c_str(), childCount);
+        failed = true;
+        return false;
+    }
     if (!in.fits(childCount, kNodeRecordMin)) {
         os::print("ERROR: DW5IO %S: child count %d does not fit the file, reading stops\n", modelPath.c_str(), childCount);
         failed = true;

@@ -62,6 +62,8 @@ private:
     bool readMaterialIndex(std::shared_ptr<Material>& material);
     bool readMatrix(mat44f& m);
     void resolvePendingBones();
+    // Drops the temporary root; the inactive, nameless node of an unreadable file.
+    Node* emptyModel();
 
     std::wstring textureKey(const std::wstring& name) const;
     std::wstring findOverride(const std::wstring& name) const;

@@ -174,8 +174,10 @@ void PvsProcessor::bindMaterial(const Material* material) const {
         if (shadowCount > 0 && slot.slot >= kFirstShadowSlot && slot.slot < kFirstShadowSlot + shadowCount) continue;
         if (cubeMap && slot.slot == kCubeMapSlot) continue;
         vrxSetTexture(slot.slot, slot.texture.texture);
-        if (slot.slot >= 0 && slot.slot < GraphicsManager::kTextureSlots)
+        if (slot.slot >= 0 && slot.slot < GraphicsManager::kTextureSlots) {
             context->graphics->boundTextures[slot.slot] = slot.texture.texture;
+            context->graphics->targetTextureBound[slot.slot] = false;
+        }
     }
     for (const auto& buffer : material->buffers) {
         buffer->markDirty();
@@ -223,7 +225,7 @@ void PvsProcessor::doRenderCalls() {
 }
 
 // The device calls above went around the graphics manager's caches; tell it what is bound now
-// so its next setters do not skip a bind they need (textures are noted as they are bound).
+// so its next setters do not skip a bind they need (material textures are noted as they are bound).
 void PvsProcessor::syncGraphicsCache(const DrawCallRecord& last) const {
     GraphicsManager* graphics = context->graphics;
     for (int32_t i = drawCallCount - 1; i >= 0; --i)
@@ -234,4 +236,9 @@ void PvsProcessor::syncGraphicsCache(const DrawCallRecord& last) const {
     graphics->blendMode = last.blendMode;
     graphics->rasterizerMode = last.rasterizerMode;
     graphics->depthMode = last.depthMode;
+    if (shadowMaps)
+        for (size_t i = 0; i < shadowMaps->size(); ++i)
+            if (RenderTarget* map = (*shadowMaps)[i]; map && map->depth)
+                graphics->noteTargetTexture(kFirstShadowSlot + static_cast<int32_t>(i));
+    if (cubeMap) graphics->noteTargetTexture(kCubeMapSlot);
 }

@@ -101,7 +101,9 @@ ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen* screen_, Game* game
         if (const int32_t side = video.getInt(L"CUBEMAP", L"SIZE"); side > 0) cubeSide = side;
         blurQuality = video.getFloat(L"EFFECTS", L"MOTION_BLUR") * 2;
         if (video.hasKey(L"CUBEMAP", L"FACES_PER_FRAME")) cubeFaces = video.getInt(L"CUBEMAP", L"FACES_PER_FRAME");
-        mainCamera->cubeMapRenderer.setClipPlanes(0.01f, video.getFloat(L"CUBEMAP", L"FARPLANE"));
+        // Without the key the cube camera keeps its own far plane rather than one of 0.
+        if (video.hasKey(L"CUBEMAP", L"FARPLANE"))
+            mainCamera->cubeMapRenderer.setClipPlanes(0.01f, video.getFloat(L"CUBEMAP", L"FARPLANE"));
     } else {
         os::print("ERROR: VIDEO INI NOT FOUND\n");
     }

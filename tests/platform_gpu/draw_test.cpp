@@ -164,7 +164,21 @@ TEST_F(Draw, ScissorOffDrawsEverywhereWireframeDrawsEdges) {
     env().context->setRasterizerState(wire);
     Vertex v[3] = {{-0.9f, 0.9f, 0.5f, 1, 1, 1, 1}, {0.9f, -0.9f, 0.5f, 1, 1, 1, 1}, {-0.9f, -0.9f, 0.5f, 1, 1, 1, 1}};
     drawVertices(v, 3);
-    EXPECT_EQ(pixel(target.color, 20, 40).r, 0);   // inside stays empty
+    // Lit somewhere in a run of pixels of one row (dx 1) or one column (dy 1).
+    auto litAlong = [&](int x, int y, int dx, int dy, int count) {
+        for (int i = 0; i < count; ++i)
+            if (pixel(target.color, x + i * dx, y + i * dy).r > 0) return true;
+        return false;
+    };
+    // Row 32 crosses the left edge near x = 3 and the diagonal near x = 32; the bottom edge lies
+    // near row 61 across the whole width, the scissor being off.
+    EXPECT_TRUE(litAlong(0, 32, 1, 0, 7));      // left edge
+    EXPECT_TRUE(litAlong(29, 32, 1, 0, 7));     // diagonal
+    EXPECT_FALSE(litAlong(8, 32, 1, 0, 20));    // inside stays empty
+    EXPECT_FALSE(litAlong(20, 40, 1, 0, 1));
+    EXPECT_TRUE(litAlong(10, 57, 0, 1, 7));     // bottom edge, near both far corners
+    EXPECT_TRUE(litAlong(56, 57, 0, 1, 7));
+    EXPECT_FALSE(litAlong(40, 0, 0, 1, 30));    // nothing above the diagonal
     wire->release();
 }
 

@@ -322,26 +322,42 @@ TEST_F(PostFxTest, FeedbackBlendsInThePreviousFrame) {
 }
 
 TEST_F(PostFxTest, GodRaysStreamFromTheSunOverTheSkyOnly) {
-    // Bright sky on the upper half (depth 1), a dark object below it (near depth).
+    // A bright upper half over a dark lower half (near depth), the sun in the bright part. Only a
+    // bright part that is sky (depth 1) sends rays down over the dark part; a bright object at a
+    // near depth sends none.
     const FloatImage source = makeColourImage([](uint32_t, uint32_t y) { return uniform(y < 16 ? 1.0f : 0.0f); });
-    const FloatImage depth = makeDepthImage([](uint32_t, uint32_t y) { return y < 16 ? 1.0f : 0.5f; });
-    makeContext(Core | pfx::feature::GodRays | pfx::feature::DepthSource, &source);
-    pfx::DepthSource d;
-    d.view = depth.view.get();
-    d.width = d.height = kSize;
-    ASSERT_EQ(kit_->setDepthSource(d), pfx::Result::Ok);
-    ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
-    const int without = red(32, 24);
-    pfx::GodRaySettings rays;
-    rays.enabled = true;
-    rays.sunX = 0.5f;
-    rays.sunY = 0.1f;
-    rays.length = 1;
-    rays.angleAttenuation = 0.5f;
-    kit_->setGodRays(rays);
-    ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
-    EXPECT_EQ(without, 0);
-    EXPECT_GT(red(32, 24), 10) << "rays over the dark object below the sun";
+    const struct {
+        const char* what;
+        float brightDepth;
+        bool rays;
+    } cases[] = {{"the bright part is sky", 1.0f, true}, {"the bright part is an object", 0.5f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float brightDepth = c.brightDepth;
+        const FloatImage depth =
+            makeDepthImage([brightDepth](uint32_t, uint32_t y) { return y < 16 ? brightDepth : 0.5f; });
+        makeContext(Core | pfx::feature::GodRays | pfx::feature::DepthSource, &source);
+        pfx::DepthSource d;
+        d.view = depth.view.get();
+        d.width = d.height = kSize;
+        ASSERT_EQ(kit_->setDepthSource(d), pfx::Result::Ok);
+        ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
+        EXPECT_EQ(red(32, 24), 0) << "no rays before they are enabled";
+        pfx::GodRaySettings rays;
+        rays.enabled = true;
+        rays.sunX = 0.5f;
+        rays.sunY = 0.1f;
+        rays.length = 1;
+        rays.angleAttenuation = 0.5f;
+        kit_->setGodRays(rays);
+        ASSERT_EQ(kit_->apply(), pfx::Result::Ok);
+        if (c.rays) {
+            EXPECT_GT(red(32, 24), 10) << "rays over the dark object below the sun";
+        } else {
+            EXPECT_EQ(red(32, 24), 0);
+        }
+        EXPECT_EQ(red(32, 4) > 200, true) << "the bright part itself stays bright";
+    }
 }
 
 TEST_F(PostFxTest, ColourAdjustmentsReachThePicture) {

@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/postfx/effect_context.h"
 #include "render/camera/camera_forward_yebis.h"
@@ -17,6 +20,7 @@
 #include "render/render_target.h"
 #include "render/scene/material.h"
 #include "render/scene/mesh.h"
+#include "render/shader.h"
 #include "tests/render_camera/camera_fixture.h"
 #include "tools/make-sample/sample/post_filters.h"
 
@@ -27,6 +31,47 @@ using cameratest::isClearBlue;
 using cameratest::kSize;
 using scenetest::backBufferPixel;
 using scenetest::captured;
+
+// The blue channel of the whole back buffer, row by row.
+std::vector<float> backBufferBlue() {
+    gpu::Texture2D* buffer = nullptr;
+    EXPECT_EQ(vrxState().swapChain->getBuffer(0, &buffer), gpu::Result::Ok);
+    std::vector<uint8_t> bytes;
+    uint32_t pitch = 0;
+    EXPECT_EQ(vrxState().context->readSubresource(buffer, 0, bytes, pitch), gpu::Result::Ok);
+    gpu::safeRelease(buffer);
+    std::vector<float> blue(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) blue[y * kSize + x] = bytes[y * pitch + x * 4 + 2];
+    return blue;
+}
+
+// Pixels of the square in a frame without anti-aliasing, and which of them lie on its border.
+struct SquareMask {
+    std::vector<bool> inside;
+    int border = 0;  // inside pixels with an outside neighbour
+    bool in(int x, int y) const { return inside[y * kSize + x]; }
+    // No border within `reach` pixels.
+    bool farFromTheBorder(int x, int y, int reach) const {
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int u = std::clamp(x + dx, 0, kSize - 1), v = std::clamp(y + dy, 0, kSize - 1);
+                if (in(u, v) != in(x, y)) return false;
+            }
+        return true;
+    }
+};
+
+SquareMask squareMask(const std::vector<float>& blue) {
+    SquareMask mask;
+    mask.inside.resize(blue.size());
+    for (size_t i = 0; i < blue.size(); ++i) mask.inside[i] = blue[i] < 60;  // the square is near black
+    for (int y = 1; y < kSize - 1; ++y)
+        for (int x = 1; x < kSize - 1; ++x)
+            if (mask.in(x, y) && !(mask.in(x - 1, y) && mask.in(x + 1, y) && mask.in(x, y - 1) && mask.in(x, y + 1)))
+                ++mask.border;
+    return mask;
+}
 
 class PostProcessCamera : public cameratest::CameraTest {
 protected:
@@ -56,20 +101,28 @@ protected:
         return *camera;
     }
 
-    // A dark square in front of the camera over the middle of the picture.
-    void makeScene() {
+    // A dark square in front of the camera over the middle of the picture, turned about the view
+    // axis by `degrees`.
+    void makeScene(float halfSide = 0.5f, float degrees = 0) {
         root = std::make_unique<Node>(L"ROOT_NODE");
         auto* mesh = new Mesh(L"square");
-        mesh->vertices = cameratest::squareVertices(-0.5f, -0.5f, 0.5f, 0.5f, 0);
+        mesh->vertices = cameratest::squareVertices(-halfSide, -halfSide, halfSide, halfSide, 0);
         mesh->indices = cameratest::squareIndices();
         mesh->material = std::make_shared<Material>(L"dark", graphics);
         mesh->material->setShader(L"tzPerPixel");
         root->addChild(mesh);
+        const float a = degrees * 0.017453f;
+        root->matrix.loadIdentity();
+        root->matrix(0, 0) = std::cos(a);
+        root->matrix(0, 1) = std::sin(a);
+        root->matrix(1, 0) = -std::sin(a);
+        root->matrix(1, 1) = std::cos(a);
         graphics->compile(root.get());
         Node::updateWorldMatrices(root.get());
     }
 
     void frame() { camera->renderFrame(nullptr, nullptr, root.get(), 0.016f); }
+    std::vector<float> turnedSquareFrame(float degrees, bool fxaa);
 
     std::unique_ptr<CameraForwardYebis> camera;
     std::unique_ptr<Node> root;
@@ -134,13 +187,83 @@ TEST_F(PostProcessCamera, FrameGoesThroughTheKitToTheBackBuffer) {
     }
 }
 
+// The frame of a large dark square turned about the view axis (its edges cross the rows at a
+// slant), as the blue channel of the back buffer.
+std::vector<float> PostProcessCamera::turnedSquareFrame(float degrees, bool fxaa) {
+    makeScene(1, degrees);
+    makeCamera(true, 1, fxaa);
+    frame();
+    std::vector<float> blue = backBufferBlue();
+    camera.reset();
+    return blue;
+}
+
+// With FXAA the kit draws into the FXAA target, and the back buffer gets that picture: away from
+// the square's edges it is the picture the kit gives without FXAA.
 TEST_F(PostProcessCamera, FxaaTargetTakesTheKitOutput) {
     makeScene();
     makeCamera(true, 1, true);
     ASSERT_NE(camera->fxaaTarget, nullptr);
     EXPECT_EQ(camera->getOutputTarget(), camera->fxaaTarget->color);
+    camera.reset();
+
+    const std::vector<float> plain = turnedSquareFrame(20, false), smoothed = turnedSquareFrame(20, true);
+    const SquareMask mask = squareMask(plain);
+    ASSERT_GT(mask.border, 40);
+    int compared = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (mask.farFromTheBorder(x, y, 2)) {
+                ++compared;
+                EXPECT_NEAR(smoothed[y * kSize + x], plain[y * kSize + x], 3) << x << ", " << y;
+            }
+    EXPECT_GT(compared, kSize * kSize / 2);
+    EXPECT_GT(plain[3 * kSize + 3], 40);  // the tone-mapped blue, not black
+}
+
+// FXAA blends across a slanted edge with taps between texels, read through a filtering sampler:
+// each border pixel and its outside neighbour take part, so it changes about two pixels per
+// border pixel. Taps that snap to texels blend little more than the steps of the staircase.
+TEST_F(PostProcessCamera, FxaaSmoothsASlantedEdge) {
+    for (float degrees : {20.0f, 30.0f, 40.0f}) {
+        SCOPED_TRACE(degrees);
+        const std::vector<float> plain = turnedSquareFrame(degrees, false), smoothed = turnedSquareFrame(degrees, true);
+        const SquareMask mask = squareMask(plain);
+        ASSERT_GT(mask.border, 40);
+        int blended = 0;
+        for (size_t i = 0; i < plain.size(); ++i)
+            if (std::abs(smoothed[i] - plain[i]) > 8) ++blended;
+        EXPECT_GE(blended, mask.border * 3 / 2) << "border pixels: " << mask.border;
+    }
+    // The filtering sampler is what the effect's input is read through.
+    Shader* fxaa = graphics->getShader(L"tzFXAA");
+    ASSERT_NE(fxaa->device->pixelShader, nullptr);
+    const uint32_t slot = fxaa->device->pixelShader->samplerSlot("txInput");
+    makeScene();
+    makeCamera(true, 1, true);
     frame();
-    EXPECT_GT(backBufferPixel(3, 3).b, 40);
+    EXPECT_EQ(vrxState().context->pixelSampler(slot), graphics->samplers[6]) << "the linear clamp sampler";
+}
+
+// The FXAA input and the multisampled scene depth are target textures read by one pass each;
+// after the frame neither slot holds them, and the manager's cache agrees.
+TEST_F(PostProcessCamera, FrameLeavesNoTargetTextureBound) {
+    const struct {
+        const char* what;
+        int32_t samples;
+        bool fxaa;
+        int32_t slot;
+    } cases[] = {{"the FXAA input", 1, true, 5}, {"the scene depth of the resolve", 4, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeScene();
+        makeCamera(true, c.samples, c.fxaa);
+        frame();
+        EXPECT_EQ(vrxState().context->pixelShaderResource(static_cast<uint32_t>(c.slot)), nullptr);
+        EXPECT_EQ(graphics->boundTextures[c.slot], nullptr);
+        EXPECT_FALSE(graphics->targetTextureBound[c.slot]);
+        camera.reset();
+    }
 }
 
 TEST_F(PostProcessCamera, SetSwitching) {

@@ -241,21 +241,25 @@ TEST_F(CameraSetTest, DeclaredCountDecidesHowManySectionsAreRead) {
 
 TEST_F(CameraSetTest, SectionMissingInsideTheCountReadsAsZeros) {
     CameraManager& set = load("[HEADER]\nCAMERA_COUNT=3\n[CAMERA_0]\nNAME=a\n[CAMERA_2]\nNAME=c\n");
-    ASSERT_EQ(set.cameras.size(), 2u);   // two camera sections: CAMERA_2 is beyond them
+    ASSERT_EQ(set.cameras.size(), 3u);
     EXPECT_EQ(set.cameras[0].name, L"a");
     EXPECT_TRUE(set.cameras[1].name.empty());
     EXPECT_EQ(set.cameras[1].inPoint, 0);
+    EXPECT_EQ(set.cameras[2].name, L"c");
 }
 
-// A count beyond the camera sections is cut to them, with a report: the cameras of zeros it would
-// add cover position 0 and would win every pick there.
-TEST_F(CameraSetTest, CountBeyondTheCameraSectionsIsCutToThem) {
+// The declared count holds beyond the sections: the cameras of zeros cover position 0 and win the
+// pick there. Only a count no set could hold is capped, with a warning.
+TEST_F(CameraSetTest, CountBeyondTheCameraSectionsAddsCamerasOfZeros) {
     const struct {
         const char* count;
-        const char* report;
+        size_t cameras;
+        const char* warning;  // empty: none
     } cases[] = {
-        {"3", "ERROR: camera set count0.ini declares 3 cameras but holds 2 camera sections, reading 2"},
-        {"2000000000", "ERROR: camera set count1.ini declares 2000000000 cameras but holds 2 camera sections"},
+        {"2", 2, ""},
+        {"3", 3, ""},
+        {"4096", 4096, ""},
+        {"2000000000", 4096, "WARNING: camera set count3.ini declares 2000000000 cameras, reading the first 4096\n"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].count);
@@ -265,10 +269,20 @@ TEST_F(CameraSetTest, CountBeyondTheCameraSectionsIsCutToThem) {
                                       "IN_POINT=0.5\nOUT_POINT=0.6\n",
                                   "count" + std::to_string(i) + ".ini");
         const std::string out = captureEnd();
-        EXPECT_NE(out.find(cases[i].report), std::string::npos) << out;
-        ASSERT_EQ(set.cameras.size(), 2u);
+        EXPECT_EQ(out.find("WARNING:") != std::string::npos, *cases[i].warning != 0) << out;
+        if (*cases[i].warning) {
+            EXPECT_NE(out.find(cases[i].warning), std::string::npos) << out;
+        }
+        ASSERT_EQ(set.cameras.size(), cases[i].cameras);
         EXPECT_EQ(set.cameras[1].name, L"b");
-        EXPECT_EQ(set.selectCamera(0.0f)->name, L"a");
+        VQCamera* atStart = set.selectCamera(0.0f);
+        ASSERT_NE(atStart, nullptr);
+        if (cases[i].cameras == 2) {
+            EXPECT_EQ(atStart->name, L"a");  // nothing covers 0: the first camera
+        } else {
+            EXPECT_EQ(atStart, &set.cameras.back());  // the last camera of zeros covers [0, 0]
+            EXPECT_TRUE(atStart->name.empty());
+        }
     }
 }
 

@@ -51,6 +51,18 @@ gpu::test::Pixel pixelOf(RenderTarget* target) {
     return p;
 }
 
+// The red channel of the first texel of a target of half floats (RGBA16F or R16F).
+float halfRedOf(RenderTarget* target) {
+    std::vector<uint8_t> bytes;
+    uint32_t pitch = 0;
+    EXPECT_EQ(vrxState().context->readSubresource(target->color->texture, 0, bytes, pitch), gpu::Result::Ok);
+    if (bytes.size() < 2) return -1;
+    const uint16_t h = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    const int exponent = (h >> 10) & 0x1F, mantissa = h & 0x3FF;
+    const float v = exponent == 0 ? std::ldexp(float(mantissa), -24) : std::ldexp(float(mantissa + 1024), exponent - 25);
+    return (h & 0x8000) ? -v : v;
+}
+
 void fill(RenderTarget* target, float r, float g, float b) {
     const float color[4] = {r, g, b, 1};
     vrxClearTarget(target->color, color, 1.0f);
@@ -154,15 +166,43 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.label); });
 
 TEST_F(HdrTest, BindSceneClearsTheChainButNotTheLastAdaptation) {
-    start(64, 64);
+    start(48, 32);
     HDR hdr(graphics.get());
-    for (RenderTarget* t : {hdr.bloomTarget0.get(), hdr.bloomTarget1.get(), hdr.bloomTarget2.get()}) fill(t, 1, 1, 1);
+    ASSERT_NE(hdr.sceneCopyTarget, nullptr);
+    // Half-float targets, then the bloom chain of bytes.
+    const std::vector<RenderTarget*> halves = {hdr.sceneTarget, hdr.sceneCopyTarget.get(), hdr.luminanceTarget.get()};
+    const std::vector<RenderTarget*> bloom = {hdr.bloomTarget0.get(), hdr.bloomTarget2.get(), hdr.bloomTarget1.get()};
+    const std::vector<RenderTarget*> adapted = {hdr.adaptedLuminance[0].get(), hdr.adaptedLuminance[1].get(),
+                                                hdr.adaptedLuminance[2].get()};
+    for (RenderTarget* t : halves) fill(t, 1, 1, 1);
+    for (RenderTarget* t : bloom) fill(t, 1, 1, 1);
+    for (RenderTarget* t : adapted) fill(t, 0.75f, 0.75f, 0.75f);
+    graphics->setViewport(1, 2, 5, 6);
+    graphics->setDepthMode(2);
+    vrxSetRenderTargets(nullptr, nullptr);
+
     hdr.bindScene();
-    for (RenderTarget* t : {hdr.bloomTarget0.get(), hdr.bloomTarget1.get(), hdr.bloomTarget2.get()}) {
-        const gpu::test::Pixel p = pixelOf(t);
-        EXPECT_EQ(p.r, 0);
-        EXPECT_EQ(p.a, 255);
+    // The scene target is the resolve target here: cleared with the chain.
+    for (size_t i = 0; i < halves.size(); ++i) EXPECT_EQ(halfRedOf(halves[i]), 0) << i;
+    for (size_t i = 0; i < bloom.size(); ++i) {
+        const gpu::test::Pixel p = pixelOf(bloom[i]);
+        EXPECT_EQ(p.r, 0) << i;
+        EXPECT_EQ(p.a, 255) << i;
     }
+    // Adaptation 0 restarts; 1 and 2 keep the luminance the eye had adapted to.
+    EXPECT_EQ(halfRedOf(adapted[0]), 0);
+    EXPECT_EQ(halfRedOf(adapted[1]), 0.75f);
+    EXPECT_EQ(halfRedOf(adapted[2]), 0.75f);
+
+    gpu::Context* device = vrxState().context;
+    EXPECT_EQ(device->renderTarget(0), hdr.sceneTarget->color->colorView);
+    ASSERT_NE(hdr.sceneTarget->depth, nullptr);
+    EXPECT_EQ(device->depthTarget(), hdr.sceneTarget->depth->depthView);
+    const gpu::Viewport v = device->viewport();
+    EXPECT_EQ(v.x, 0);
+    EXPECT_EQ(v.y, 0);
+    EXPECT_EQ(v.width, 48);
+    EXPECT_EQ(v.height, 32);
     EXPECT_EQ(graphics->depthMode, 0);
 }
 

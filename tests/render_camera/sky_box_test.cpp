@@ -226,7 +226,7 @@ TEST_F(SkyBoxTest, CloudLayerFromTheWeatherSettings) {
         int textures;
         size_t clouds;
         float width, height, radius, baseSpeed;
-        const char* printed;  // a line the generation prints, or ""
+        const char* printed;  // a line the generation prints; "": it prints no ERROR or WARNING line
     };
     const std::string layer = cloudLayer("60", 3, 1.5f);
     const Case cases[] = {
@@ -266,7 +266,12 @@ TEST_F(SkyBoxTest, CloudLayerFromTheWeatherSettings) {
         EXPECT_FLOAT_EQ(sky->cloudHeight, c.height);
         EXPECT_FLOAT_EQ(sky->cloudRadius, c.radius);
         EXPECT_FLOAT_EQ(sky->baseSpeed, c.baseSpeed);
-        EXPECT_NE(out.find(c.printed), std::string::npos) << out;
+        if (*c.printed) {
+            EXPECT_NE(out.find(c.printed), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+            EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        }
         if (!c.race) {
             EXPECT_EQ(sky->cloudTextures.size(), static_cast<size_t>(c.textures));
             EXPECT_FLOAT_EQ(sky->cloudSphere.radius, std::max(c.width, c.height) * 0.5f);

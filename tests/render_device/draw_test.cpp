@@ -242,9 +242,19 @@ TEST_F(Drawing, RenderTargetsAsTexturesAndTheCurrentViews) {
     EXPECT_EQ(vrxState().context->renderTarget(0), nullptr);
     EXPECT_EQ(vrxState().context->depthTarget(), vrxGetDepthBuffer()->depthView);
     EXPECT_EQ(vrxState().currentColorView, nullptr);
-    // No colour target: clearing the colour does nothing.
+    // No colour target: clearing the colour does nothing, neither to the target bound before nor
+    // to the back buffer.
+    vrxSetRenderTarget(rt);
     vrxSetRenderTargets(nullptr, vrxGetDepthBuffer());
+    const gpu::test::Pixel screenBefore = backBufferPixel(8, 8);
+    gpu::test::resetCounters();
     vrxClearColor(kRed);
+    EXPECT_EQ(gpu::test::calls(gpu::test::Call::ClearRenderTargetView), 0u);
+    const gpu::test::Pixel target = targetPixel(rt->texture, 8, 8), screen = backBufferPixel(8, 8);
+    EXPECT_EQ(target.r, 0);
+    EXPECT_EQ(target.g, 255);
+    EXPECT_EQ(screen.r, screenBefore.r);
+    EXPECT_EQ(screen.g, screenBefore.g);
     vrxFreeRenderTarget(rt);
 }
 

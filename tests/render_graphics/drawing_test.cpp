@@ -84,15 +84,22 @@ TEST_F(DrawingTest, FullScreenQuadCoversTheTarget) {
 }
 
 TEST_F(DrawingTest, ShortBatchesDrawNothingAndOverflowIsDropped) {
+    // A quad one vertex short, whose first three would make a triangle over the top right, and a
+    // triangle one vertex short: neither reaches the device.
+    gpu::test::resetCounters();
     r->color3f(1, 1, 1);
     r->begin(GLRenderer::Quads);
-    for (int i = 0; i < 3; ++i) r->vertex3f(0, static_cast<float>(i * 64), 0);
+    r->vertex3f(0, 0, 0);
+    r->vertex3f(64, 0, 0);
+    r->vertex3f(64, 64, 0);
     r->end();
     r->begin(GLRenderer::Triangles);
     r->vertex3f(0, 0, 0);
     r->vertex3f(64, 0, 0);
     r->end();
-    EXPECT_EQ(backBufferPixel(10, 10).r, 0);
+    EXPECT_EQ(gpu::test::calls(gpu::test::Call::Draw), 0u);
+    EXPECT_EQ(gpu::test::calls(gpu::test::Call::DrawIndexed), 0u);
+    EXPECT_EQ(backBufferPixel(50, 10).r, 0);
 
     GLRenderer* small = graphics->createRenderer(12);
     beginCapture();

@@ -1,6 +1,9 @@
 // Start-up values of the shared buffers, the state cache and the texture-slot cache.
+#include <functional>
+
 #include "render/device/vrx.h"
 #include "render/gl_renderer.h"
+#include "render/render_target.h"
 #include "render/shader.h"
 #include "tests/render_graphics/graphics_fixture.h"
 
@@ -100,6 +103,48 @@ TEST_F(GraphicsTest, TextureCacheBindsOnceAndRefusesSlotsPastTheCache) {
     const std::string out = endCapture();
     EXPECT_NE(out.find("WARNING:"), std::string::npos);
     EXPECT_EQ(calls(Call::SetPixelShaderResources), 3u);
+}
+
+// Target textures go around the texture cache's entries, yet the manager knows their slots: an
+// unbind after them, a null shadow map and a target without the texture asked for all leave the
+// slot empty, and a cached texture bound over them binds for real.
+TEST_F(GraphicsTest, TargetTexturesUnbindForRealAndKeepTheCacheTrue) {
+    start();
+    RenderTarget colorOnly(graphics, 1, 8, 8, true, false), depthOnly(graphics, 3, 8, 8, false, true);
+    vrxTexture* borrowed = vrxCreateTextureFromTarget(colorOnly.color);
+    const TextureRef texture(borrowed, L"t");
+    gpu::ShaderResourceView* const colorView = colorOnly.color->shaderView;
+    gpu::ShaderResourceView* const depthView = depthOnly.depth->shaderView;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        int32_t slot;
+        gpu::ShaderResourceView* bound;
+    } steps[] = {
+        {"colour to an empty slot", [&] { graphics->setTextureFromTarget(5, &colorOnly); }, 5, colorView},
+        {"then unbound", [&] { graphics->unbindTexture(5); }, 5, nullptr},
+        {"a shadow map", [&] { graphics->setShadowMap(0, &depthOnly); }, 6, depthView},
+        {"no shadow map", [&] { graphics->setShadowMap(0, nullptr); }, 6, nullptr},
+        {"depth", [&] { graphics->setDepthTextureFromTarget(1, &depthOnly); }, 1, depthView},
+        {"a null target does nothing", [&] { graphics->setDepthTextureFromTarget(1, nullptr); }, 1, depthView},
+        {"a target without depth", [&] { graphics->setDepthTextureFromTarget(1, &colorOnly); }, 1, nullptr},
+        {"colour again", [&] { graphics->setTextureFromTarget(1, &colorOnly); }, 1, colorView},
+        {"a target without colour", [&] { graphics->setTextureFromTarget(1, &depthOnly); }, 1, nullptr},
+        {"a cached texture", [&] { graphics->setTexture(2, texture); }, 2, colorView},
+        {"a target over it", [&] { graphics->setDepthTextureFromTarget(2, &depthOnly); }, 2, depthView},
+        {"the cached texture again", [&] { graphics->setTexture(2, texture); }, 2, colorView},
+        {"no texture", [&] { graphics->setTexture(2, TextureRef()); }, 2, nullptr},
+        {"a target, then no texture", [&] {
+             graphics->setDepthTextureFromTarget(2, &depthOnly);
+             graphics->setTexture(2, TextureRef());
+         }, 2, nullptr},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.step();
+        EXPECT_EQ(vrxState().context->pixelShaderResource(static_cast<uint32_t>(s.slot)), s.bound);
+    }
+    vrxFreeTexture(borrowed);
 }
 
 TEST_F(GraphicsTest, ResizeWithZeroChangesNothing) {

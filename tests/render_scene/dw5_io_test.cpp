@@ -205,6 +205,72 @@ TEST_F(Dw5Read, UnreadableFileGivesAnInactiveEmptyNode) {
     EXPECT_TRUE(contains(text, "ERROR: DW5IO cannot open " + (folder / "missing.dw5").string() + "\n"));
 }
 
+// A file that opens but ends before its node record gives what an unreadable file gives, not the
+// reader's temporary root.
+TEST_F(Dw5Read, FileWithoutANodeRecordGivesAnInactiveEmptyNode) {
+    // Textures and materials in full, then a nameless plain node of 13 bytes that is cut off.
+    dw5::Model sectionsOnly = showcase();
+    sectionsOnly.root = dw5::Node{};
+    sectionsOnly.root.name.clear();
+    const std::vector<uint8_t> bare = dw5::writeDW5(sectionsOnly, 6);
+    const std::vector<uint8_t> noNode(bare.begin(), bare.end() - 13);
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"magic only", {bare.begin(), bare.begin() + 6}},
+        {"header only", {bare.begin(), bare.begin() + 14}},
+        {"no node record", noNode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        std::unique_ptr<Node> node(load(writeBytes("empty.dw5", c.bytes), &text));
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->name, L"");
+        EXPECT_FALSE(node->active);
+        EXPECT_TRUE(node->children.empty());
+        EXPECT_TRUE(contains(text, "ERROR: DW5IO")) << text;
+    }
+}
+
+// A mesh record may announce children, but a mesh holds none: the read stops there with a report
+// and keeps the tree up to and with the mesh.
+TEST_F(Dw5Read, MeshRecordWithChildrenStopsTheRead) {
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "the mesh under a transform" : "the mesh as the top record");
+        dw5::Model model;
+        model.materials.push_back(perPixelMaterial("m", "NULL"));
+        dw5::Node shell = meshRecord("shell", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+        dw5::Node inner;
+        inner.name = "inner";
+        shell.children.push_back(inner);
+        dw5::Node after;
+        after.name = "after";
+        if (nested) {
+            model.root.nodeClass = dw5::NodeClass::Transform;
+            model.root.name = "car";
+            model.root.children = {shell, after};
+        } else {
+            model.root = shell;
+        }
+        std::string text;
+        std::unique_ptr<Node> node(load(writeModel("parent.dw5", model, 6), &text));
+        ASSERT_TRUE(node);
+        EXPECT_TRUE(contains(text, "ERROR: DW5IO " + (folder / "parent.dw5").string() +
+                                       ": mesh shell has 1 children, a mesh has none; reading stops\n"))
+            << text;
+        Mesh* mesh = nested ? node->findMesh(L"shell", false) : dynamic_cast<Mesh*>(node.get());
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(mesh->indices, (std::vector<uint16_t>{0, 1, 2}));
+        EXPECT_TRUE(mesh->children.empty());
+        EXPECT_EQ(node->findChild(L"inner", true), nullptr);
+        EXPECT_EQ(node->findChild(L"after", true), nullptr);
+        EXPECT_EQ(node->children.size(), nested ? 1u : 0u);
+    }
+}
+
 TEST_F(Dw5Read, IndexPastTheVerticesIsNotDrawn) {
     dw5::Model model;
     model.materials.push_back(perPixelMaterial("m", "NULL"));
@@ -216,18 +282,61 @@ TEST_F(Dw5Read, IndexPastTheVerticesIsNotDrawn) {
     EXPECT_EQ(root->findMesh(L"bad", false)->indexBuffer, nullptr);
 }
 
+// The node records of a tree in file order (depth first), with the sizes of their mesh data.
+struct NodeRecord {
+    std::wstring name;
+    size_t vertices = 0, indices = 0;
+    bool operator==(const NodeRecord&) const = default;
+};
+
+void appendRecords(const Node* node, std::vector<NodeRecord>& out) {
+    NodeRecord r{node->name};
+    if (auto* mesh = dynamic_cast<const Mesh*>(node)) r = {node->name, mesh->vertices.size(), mesh->indices.size()};
+    if (auto* skin = dynamic_cast<const SkinnedMesh*>(node)) r = {node->name, skin->vertices.size(), skin->indices.size()};
+    out.push_back(r);
+    for (const Node* child : node->children) appendRecords(child, out);
+}
+
+std::vector<NodeRecord> records(const Node* root) {
+    std::vector<NodeRecord> out;
+    // The nameless, inactive node stands for "nothing read".
+    if (!root->name.empty() || root->active) appendRecords(root, out);
+    return out;
+}
+
 TEST_F(Dw5Read, TruncatedFilesKeepWhatWasRead) {
     for (int version : {1, 6}) {
+        SCOPED_TRACE(version);
         const std::vector<uint8_t> whole = dw5::writeDW5(showcase(), version);
-        // Every cut from inside the header to the last byte.
-        for (size_t cut = 7; cut < whole.size(); cut += (cut < 400 ? 1 : 7)) {
+        std::unique_ptr<Node> complete(load(writeBytes("whole.dw5", whole)));
+        const std::vector<NodeRecord> full = records(complete.get());
+        ASSERT_EQ(full.size(), version == 1 ? 3u : 5u);
+        // Every cut from inside the header to the last byte: the records read are the file's first
+        // ones, each in full but the last, and a longer file never keeps fewer.
+        std::vector<size_t> cuts;
+        for (size_t cut = 7; cut < whole.size(); cut += (cut < 400 ? 1 : 7)) cuts.push_back(cut);
+        if (cuts.back() != whole.size() - 1) cuts.push_back(whole.size() - 1);
+        size_t keptBefore = 0;
+        for (size_t cut : cuts) {
             SCOPED_TRACE(cut);
             std::string text;
             std::unique_ptr<Node> node(load(writeBytes("cut.dw5", {whole.begin(), whole.begin() + cut}), &text));
             ASSERT_TRUE(node);
             EXPECT_TRUE(contains(text, "ERROR: DW5IO")) << text;
+            const std::vector<NodeRecord> kept = records(node.get());
+            ASSERT_LE(kept.size(), full.size());
+            EXPECT_GE(kept.size(), keptBefore);
+            keptBefore = kept.size();
+            for (size_t i = 0; i < kept.size(); ++i) {
+                EXPECT_EQ(kept[i].name, full[i].name);
+                if (i + 1 < kept.size()) {
+                    EXPECT_EQ(kept[i], full[i]) << "record " << i << " is not the last read";
+                }
+            }
             captured([&] { graphics->compile(node.get()); });
         }
+        // The last cut loses at most the last record (its active flag is the file's last byte).
+        EXPECT_GE(keptBefore + 1, full.size());
     }
 }
 

@@ -13,14 +13,17 @@ namespace {
 
 using scenetest::captured;
 
-float bufferFloat(const Material& m, const std::wstring& name) {
+// Where the material's buffer holds the variable's first float; null when it has none.
+uint8_t* bufferBytes(const Material& m, const std::wstring& name) {
     for (const auto& v : m.shaderVariables)
-        if (v->name == name) {
-            float f = 0;
-            std::memcpy(&f, v->buffer->bytes + v->offset, 4);
-            return f;
-        }
-    return -1;
+        if (v->name == name) return v->buffer->bytes + v->offset;
+    return nullptr;
+}
+
+float bufferFloat(const Material& m, const std::wstring& name) {
+    float f = -1;
+    if (const uint8_t* bytes = bufferBytes(m, name)) std::memcpy(&f, bytes, 4);
+    return f;
 }
 
 class MaterialTest : public scenetest::SceneTest {};
@@ -44,8 +47,18 @@ TEST_F(MaterialTest, ValuesAndTexturesSurviveShaderChanges) {
     EXPECT_NE(missing.find("ERROR: Material::setTexture CANT FIND Resource txNone for shader tzPerPixel\n"), std::string::npos);
     EXPECT_NE(missing.find("ERROR: Material::getVar CANT FIND VAR tzNone for shader tzPerPixel\n"), std::string::npos);
 
-    a.setShader(L"tzPerPixel");  // the current shader: nothing changes
-    EXPECT_EQ(a.getVar(L"tzSpecularEXP")->valueFloat, 4);
+    // The current shader: nothing is rebuilt. A rebuild writes the buffers again from the values,
+    // so a buffer value changed behind the material's back shows whether one happened.
+    MaterialVar* specular = a.getVar(L"tzSpecularEXP");
+    ASSERT_NE(specular, nullptr);
+    ASSERT_NE(bufferBytes(a, L"tzSpecularEXP"), nullptr);
+    const float poked = 7, kept = 4;
+    std::memcpy(bufferBytes(a, L"tzSpecularEXP"), &poked, 4);
+    a.setShader(L"tzPerPixel");
+    EXPECT_EQ(a.getVar(L"tzSpecularEXP"), specular);
+    EXPECT_EQ(bufferFloat(a, L"tzSpecularEXP"), 7);
+    EXPECT_EQ(specular->valueFloat, 4);
+    std::memcpy(bufferBytes(a, L"tzSpecularEXP"), &kept, 4);
 
     Material copy(a);
     EXPECT_EQ(copy.id, b.id + 1);

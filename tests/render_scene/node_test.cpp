@@ -1,6 +1,7 @@
 #include "render/scene/node.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "render/scene/mesh.h"
 #include "render/scene/skinned_mesh.h"
@@ -123,12 +124,13 @@ TEST(Node, PrintIndentsByDepth) {
 }
 
 TEST(NodeDeathTest, MeshRefusesChildren) {
-    EXPECT_DEATH(
+    EXPECT_EXIT(
         {
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);  // the report goes to standard output
             Mesh mesh(L"m");
             mesh.addChild(new Node(L"x"));
         },
-        "");
+        ::testing::ExitedWithCode(154), "ERROR:  Mesh::addChild is not allowed\n");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include "render/camera/camera.h"
 #include "render/camera/camera_mesh_filter.h"
+#include "render/cube_map.h"
+#include "render/device/vrx.h"
+#include "render/render_target.h"
 #include "render/scene/material.h"
 #include "render/scene/material_filter.h"
 #include "render/scene/mesh.h"
@@ -62,13 +65,14 @@ protected:
     }
 
     // One pass of the camera over the processor's entries only.
-    void drawEntries(int32_t pass, int32_t mode, Mesh* mesh) {
+    void drawEntries(int32_t pass, int32_t mode, Mesh* mesh, const std::vector<RenderTarget*>* shadowMaps = nullptr,
+                     CubeMap* cubeMap = nullptr) {
         camera->apply();
         camera->clear();
         CameraMeshFilter meshFilter(camera.get(), pass, 5);
         MaterialFilter materialFilter;
         RenderContext context{&materialFilter, &meshFilter, graphics, camera.get()};
-        graphics->visibility->begin(context, mode, nullptr, nullptr);
+        graphics->visibility->begin(context, mode, shadowMaps, cubeMap);
         graphics->visibility->addMesh(mesh);
         graphics->visibility->end();
     }
@@ -220,6 +224,25 @@ TEST_F(Pvs, SortedCallsLeaveTheManagersCacheTrue) {
     RenderContext context{&materialFilter, &meshFilter, graphics, camera.get()};
     root->render(context);
     EXPECT_TRUE(drawnLeft());
+}
+
+// The shadow maps and the cube map a sorted batch binds are known to the manager afterwards, so
+// its unbind clears them.
+TEST_F(Pvs, SortedCallsNoteTheShadowMapsAndCubeMapTheyBind) {
+    Mesh* mesh = square();
+    RenderTarget first(graphics, 3, 16, 16, false, true), second(graphics, 3, 16, 16, false, true),
+        third(graphics, 3, 16, 16, false, true);
+    const std::vector<RenderTarget*> maps = {&first, &second, &third};
+    CubeMap cube(16, 0, 1);
+    graphics->resetState();
+    drawEntries(0, 1, mesh, &maps, &cube);
+    gpu::Context* device = vrxState().context;
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(device->pixelShaderResource(6 + i), maps[i]->depth->shaderView) << i;
+    EXPECT_NE(device->pixelShaderResource(10), nullptr);
+    for (int32_t slot : {6, 7, 8, 10}) {
+        graphics->unbindTexture(slot);
+        EXPECT_EQ(device->pixelShaderResource(slot), nullptr) << slot;
+    }
 }
 
 }  // namespace

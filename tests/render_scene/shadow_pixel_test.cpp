@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "render/render_target.h"
 #include "render/scene/material_filter.h"
@@ -64,14 +65,17 @@ TEST_F(ShadowPixels, OnlyABoundMapWithItsMatrixShadowsTheSun) {
     identity.loadIdentity();
     struct Case {
         const char* what;
-        bool shadowPass;    // the occluder drawn into the map and the map bound
+        bool shadowPass;    // the occluder drawn into the map and the map bound, else no map bound
         bool shadowMatrix;  // cascade 0's matrix set; the others stay zero
-        bool shadowed;
+        bool behindLit, openLit;
     };
     const Case cases[] = {
-        {"map and matrix", true, true, true},
-        {"no shadow pass: zero matrices, dummy textures", false, false, false},
-        {"a map without its matrix", true, false, false},
+        {"map and matrix", true, true, false, true},
+        {"no shadow pass: zero matrices, dummy textures", false, false, true, true},
+        {"a map without its matrix", true, false, true, true},
+        // The map of the first case still holds the occluder, but it is no longer bound: the empty
+        // slot reads depth 0, which lies in front of everything.
+        {"the map unbound, its matrix kept", false, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,12 +96,15 @@ TEST_F(ShadowPixels, OnlyABoundMapWithItsMatrixShadowsTheSun) {
         draw(receiver.get());
 
         const gpu::test::Pixel behind = backBufferPixel(16, 32), open = backBufferPixel(48, 32);
-        EXPECT_GT(open.r, 150);  // the receiver, not the clear colour
-        if (c.shadowed) {
-            EXPECT_LT(behind.r + 60, open.r);
-            EXPECT_GT(behind.r, 10);  // ambient stays
-        } else {
-            EXPECT_NEAR(behind.r, open.r, 2);
+        // Lit: the receiver in full sun. Shadowed: dark, but the ambient stays and the clear
+        // colour does not show.
+        for (const auto& [pixel, lit] : {std::pair{behind, c.behindLit}, std::pair{open, c.openLit}}) {
+            if (lit) {
+                EXPECT_GT(pixel.r, 150);
+            } else {
+                EXPECT_LT(pixel.r, 100);
+                EXPECT_GT(pixel.r, 10);
+            }
         }
     }
 }

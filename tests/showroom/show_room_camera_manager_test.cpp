@@ -69,6 +69,7 @@ TEST_F(ShowRoomCameraManagerTest, ConstructionReadsTheStartSettings) {
     EXPECT_FLOAT_EQ(manager->mouseControl->control.moveSpeed, 2);
     EXPECT_FLOAT_EQ(manager->mouseControl->control.mouseSensitivity, 0.006f);
     EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, 1);
+    EXPECT_FLOAT_EQ(manager->mainCamera->cubeMapRenderer.camera.farPlane, 300);
 
     expectNear(manager->startPosition, {0, 1.3f, 6});
     expectNear(position(), {0, 1.3f, 6});
@@ -104,6 +105,9 @@ TEST_F(ShowRoomCameraManagerTest, PostProcessingChoosesThePostProcessingCamera) 
     EXPECT_TRUE(dynamic_cast<CameraForwardYebis*>(manager->mainCamera));
     EXPECT_FLOAT_EQ(manager->blurQuality, 3);
     EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, 2);
+    // A [CUBEMAP] section without FARPLANE keeps the cube camera's own far plane.
+    EXPECT_FLOAT_EQ(manager->mainCamera->cubeMapRenderer.camera.farPlane, 350);
+    EXPECT_FLOAT_EQ(manager->mainCamera->cubeMapRenderer.camera.nearPlane, 0.01f);
 }
 
 // The program-wide settings are cached for the process, so each format runs in a test of its own.

@@ -585,6 +585,41 @@ TEST(CubicSpline, OfVectors) {
     EXPECT_EQ(empty.evaluate(1), vec3f(0, 0, 0));
 }
 
+// Points that share a parameter span nothing: the fit is the one through the distinct
+// parameters, finite everywhere, and a type-5 path through a repeated point stays on its points.
+TEST(CubicSpline, ZeroSpansArePoints) {
+    const struct {
+        const char* what;
+        std::vector<float> xs, ys;
+        std::vector<std::pair<float, float>> expected;  // parameter, value
+    } cases[] = {
+        {"a repeated inner point", {0, 1, 1, 2}, {0, 1, 1, 0}, {{0.5f, 0.6875f}, {1, 1}, {1.5f, 0.6875f}}},
+        {"a repeated first point", {0, 0, 1, 2}, {0, 0, 1, 0}, {{0.5f, 0.6875f}, {2, 0}}},
+        {"a repeated last point", {0, 1, 2, 2}, {0, 1, 0, 0}, {{1.5f, 0.6875f}, {2, 0}}},
+        {"two distinct parameters: a line", {0, 0, 4}, {1, 1, 3}, {{0, 1}, {2, 2}, {4, 3}}},
+        {"one parameter: a point", {3, 3, 3}, {5, 5, 5}, {{-1, 5}, {3, 5}, {9, 5}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CubicSpline<float, float> spline;
+        EXPECT_TRUE(spline.build(c.xs, c.ys));
+        for (const auto& [x, y] : c.expected) EXPECT_NEAR(spline.evaluate(x), y, 1e-5f) << x;
+        for (float x = -1; x <= 5; x += 0.25f) EXPECT_TRUE(std::isfinite(spline.evaluate(x))) << x;
+    }
+
+    InterpolatingSpline path;
+    path.type = 5;
+    path.addPoints({{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    path.computeLengths();
+    for (float t = 0; t <= 1; t += 0.125f) {
+        const vec3f p = path.getPoint(t);
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << t;
+    }
+    for (int k = 0; k < path.getPointCount(); ++k)
+        expectVecNear(path.getPoint(path.points[k].cumulativeLength / path.totalLength), path.points[k].pos, 1e-3f,
+                      "point " + std::to_string(k));
+}
+
 TEST(CubicSpline, ErrorsArePrintedAndLeaveItEmpty) {
     CubicSpline<float, float> c;
     ASSERT_TRUE(c.build({0, 1, 2}, {0, 1, 0}));
