@@ -2,6 +2,7 @@
 // object tree it builds, where it puts the car, picture mode, the exit fade and the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -172,6 +173,19 @@ TEST_F(ShowroomScreenTest, KeypadKeysNudgeTheFieldOfView) {
     screen->onKeyEvent({'A'});
     EXPECT_FLOAT_EQ(camera->fov, fov - 0.2f);
     EXPECT_FALSE(screen->exitRequested);
+}
+
+TEST_F(ShowroomScreenTest, AScreenDeletedBeforeTheGameLeavesTheKeyboard) {
+    build(false);
+    auto& listeners = game->keyboard.listeners;
+    IKeyEventListener* const asListener = screen;
+    EXPECT_EQ(std::count(listeners.begin(), listeners.end(), asListener), 1);
+    std::erase(game->root->children, static_cast<GameObject*>(screen));
+    delete screen;
+    screen = nullptr;
+    EXPECT_EQ(std::count(listeners.begin(), listeners.end(), asListener), 0);
+    game->keyboard.dispatchKeyDown(OnKeyEvent{0x1B});  // would reach the deleted screen
+    game->keyboard.dispatchChar('a');
 }
 
 TEST(PreviewPath, OnlySingleFolderNamesMakeAPath) {

@@ -115,3 +115,61 @@ TEST_F(KeyboardManagerTest, ManagerOutlivingItsWindowIsSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Removes a listener while a dispatch runs.
+struct Remover : IKeyEventListener {
+    Remover(KeyboardManager& m, IKeyEventListener* l) : manager(m), gone(l) {}
+    void onKeyEvent(const OnKeyEvent&) override { manager.removeListener(gone); }
+    void onKeyChar(int) override {}
+    KeyboardManager& manager;
+    IKeyEventListener* gone;
+};
+
+TEST_F(KeyboardManagerTest, RemovedListenersAreNoLongerCalled) {
+    std::vector<std::string> log;
+    Listener a("a", log), b("b", log);
+    KeyboardManager manager(window);
+    manager.addListener(&a);
+    manager.addListener(&b);
+    manager.addListener(&a);
+    manager.focus = &a;
+    manager.removeListener(&a);  // every entry, and the focus
+    manager.removeListener(&a);  // not there any more: nothing happens
+    manager.removeListener(nullptr);
+    EXPECT_EQ(manager.listeners, std::vector<IKeyEventListener*>{&b});
+    EXPECT_EQ(manager.focus, nullptr);
+    manager.dispatchKeyDown(OnKeyEvent{65});
+    manager.dispatchChar(97);
+    EXPECT_EQ(log, (std::vector<std::string>{"b:key:65", "b:char:97"}));
+}
+
+TEST_F(KeyboardManagerTest, RemovalDuringADispatchSkipsOnlyTheRemovedListener) {
+    // The remover takes out a listener before it and one after it; the one after the remover
+    // that stays is still called once.
+    struct Case {
+        const char* name;
+        bool removeEarlier;
+    };
+    for (const Case c : {Case{"earlier", true}, Case{"later", false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        Listener first("first", log), last("last", log), gone("gone", log);
+        KeyboardManager manager(window);
+        Remover remover(manager, &gone);
+        if (c.removeEarlier) manager.addListener(&gone);
+        manager.addListener(&first);
+        manager.addListener(&remover);
+        if (!c.removeEarlier) manager.addListener(&gone);
+        manager.addListener(&last);
+        manager.dispatchKeyDown(OnKeyEvent{65});
+        const std::vector<std::string> expected =
+            c.removeEarlier ? std::vector<std::string>{"gone:key:65", "first:key:65", "last:key:65"}
+                            : std::vector<std::string>{"first:key:65", "last:key:65"};
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(manager.listeners, (std::vector<IKeyEventListener*>{&first, &remover, &last}));
+    }
+}
+
+}  // namespace
