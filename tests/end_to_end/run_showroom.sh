@@ -3,6 +3,7 @@
 # dialogs, and checks what it wrote.
 #   run_showroom.sh picture_mode    <program> <run folder>
 #   run_showroom.sh missing_showroom <program> <run folder>
+#   run_showroom.sh missing_start_settings <program> <run folder>
 set -u
 scenario=$1
 program=$2
@@ -53,6 +54,16 @@ missing_showroom)
     grep -qF "MESSAGE BOX [Error]: no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "no message box"
     grep -qF "checkShowroomINI failed" "$log" || fail "the log does not report the failed check"
     # The device reports its start in the log; without a window there is none.
+    last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
+    [ "$last" = "checkShowroomINI failed" ] || fail "the program went on after the check: $last"
+    ;;
+missing_start_settings)
+    # Neither the user nor the working folder has start settings: nothing could be shown.
+    rm -f cfg/showroom_start.ini
+    timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qF "MESSAGE BOX [Error]: cfg/showroom_start.ini : START SETTINGS NOT FOUND " "$work/stderr" || fail "no message box"
     last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
     [ "$last" = "checkShowroomINI failed" ] || fail "the program went on after the check: $last"
     ;;
