@@ -109,8 +109,12 @@ TEST_F(ProgramEntryTest, LodsOnlyInsideTheDataArchiveAreRead) {
 
 TEST_F(ProgramEntryTest, NamesThatLeaveTheContentFoldersFail) {
     writeShowroom("hall");
+    // "content/showroom/../hall/../hall.dw5" is "content/hall.dw5".
     write("content/hall/hall.dw5", "x");
-    // "content/cars/../showroom" holds a complete level-of-detail list: only the guard rejects it.
+    write("content/hall.dw5", "x");
+    // "content/cars/../showroom" holds a complete level-of-detail list (and "content/cars" is
+    // there for the system to pass through): only the guard rejects it.
+    writeCarFile("gt", "gt.dw5");
     write("content/showroom/data/lods.ini", "[LOD_0]\nFILE=hall/hall.dw5\n");
     writeStart("../hall", "../showroom");
     std::wstring text;
