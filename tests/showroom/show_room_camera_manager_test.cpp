@@ -45,6 +45,10 @@ vec3f forwardOf(const mat44f& m) { return {-m(2, 0), -m(2, 1), -m(2, 2)}; }
 class ShowRoomCameraManagerTest : public CameraManagerTest {
 protected:
     vec3f position() const { return manager->mainCamera->matrix.getTranslation(); }
+    // Updates until a flight into or out of the car has ended.
+    void flyToTheEnd() {
+        for (int frame = 0; frame < 1000 && (manager->mode == 2 || manager->mode == 3); ++frame) manager->update(0.1f);
+    }
 };
 
 TEST_F(ShowRoomCameraManagerTest, ConstructionReadsTheStartSettings) {
@@ -341,8 +345,7 @@ TEST_F(ShowRoomCameraManagerTest, CursorHidesOnlyOnTheWayInAndInsideWhateverTheO
             manager->update(0.01f);  // released, so the next press is an edge again
             break;
         case kFly:
-            for (int frame = 0; frame < 1000 && (manager->mode == 2 || manager->mode == 3); ++frame)
-                manager->update(0.1f);
+            flyToTheEnd();
             break;
         }
         ASSERT_EQ(manager->mode, steps[i].mode);
@@ -360,7 +363,7 @@ TEST_F(ShowRoomCameraManagerTest, AFlightStartsWhereTheCameraIsAfterAnInterrupte
     manager->rotationSpeed = 0;
     const vec3f outside = position();
     manager->toggleCockpit();
-    for (int frame = 0; frame < 1000 && manager->mode == 2; ++frame) manager->update(0.1f);
+    flyToTheEnd();
     ASSERT_EQ(manager->mode, 4);
     manager->toggleCockpit();
     manager->update(0.1f);
@@ -374,7 +377,7 @@ TEST_F(ShowRoomCameraManagerTest, AFlightStartsWhereTheCameraIsAfterAnInterrupte
     ASSERT_EQ(manager->cameraPath.getPointCount(), 4);  // here, then one of the car's paths
     expectNear(manager->cameraPath.points[0].pos, halfway);
     expectNear(manager->returnPosition, halfway);
-    for (int frame = 0; frame < 1000 && manager->mode == 2; ++frame) manager->update(0.1f);
+    flyToTheEnd();
     EXPECT_EQ(manager->mode, 4);
     const float toCockpit = std::min(distance(position(), car->cockpitPathLeft.back()),
                                      distance(position(), car->cockpitPathRight.back()));

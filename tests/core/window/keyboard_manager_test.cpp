@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/display_modes.h"
@@ -21,13 +23,12 @@ struct Listener : IKeyEventListener {
     std::vector<std::string>& log;
 };
 
-// Adds a listener while a dispatch runs: the new one is not served in that dispatch.
-struct Adder : IKeyEventListener {
-    Adder(KeyboardManager& m, IKeyEventListener* l) : manager(m), late(l) {}
-    void onKeyEvent(const OnKeyEvent&) override { manager.addListener(late); }
+// Runs an action on every key event, to change the list while a dispatch runs.
+struct Acting : IKeyEventListener {
+    explicit Acting(std::function<void()> a) : action(std::move(a)) {}
+    void onKeyEvent(const OnKeyEvent&) override { action(); }
     void onKeyChar(int) override {}
-    KeyboardManager& manager;
-    IKeyEventListener* late;
+    std::function<void()> action;
 };
 
 class KeyboardManagerTest : public ::testing::Test {
@@ -81,7 +82,8 @@ TEST_F(KeyboardManagerTest, CountIsTakenWhenTheDispatchStarts) {
     std::vector<std::string> log;
     Listener late("late", log);
     KeyboardManager manager(window);
-    Adder adder(manager, &late);
+    // The new listener is not served in the dispatch that adds it.
+    Acting adder([&] { manager.addListener(&late); });
     manager.addListener(&adder);
     manager.dispatchKeyDown(OnKeyEvent{65});
     EXPECT_TRUE(log.empty());
@@ -114,19 +116,6 @@ TEST_F(KeyboardManagerTest, ManagerOutlivingItsWindowIsSafe) {
     SUCCEED();
 }
 
-}  // namespace
-
-namespace {
-
-// Removes a listener while a dispatch runs.
-struct Remover : IKeyEventListener {
-    Remover(KeyboardManager& m, IKeyEventListener* l) : manager(m), gone(l) {}
-    void onKeyEvent(const OnKeyEvent&) override { manager.removeListener(gone); }
-    void onKeyChar(int) override {}
-    KeyboardManager& manager;
-    IKeyEventListener* gone;
-};
-
 TEST_F(KeyboardManagerTest, RemovedListenersAreNoLongerCalled) {
     std::vector<std::string> log;
     Listener a("a", log), b("b", log);
@@ -157,7 +146,7 @@ TEST_F(KeyboardManagerTest, RemovalDuringADispatchSkipsOnlyTheRemovedListener) {
         std::vector<std::string> log;
         Listener first("first", log), last("last", log), gone("gone", log);
         KeyboardManager manager(window);
-        Remover remover(manager, &gone);
+        Acting remover([&] { manager.removeListener(&gone); });
         if (c.removeEarlier) manager.addListener(&gone);
         manager.addListener(&first);
         manager.addListener(&remover);
