@@ -270,15 +270,15 @@ void ShowRoomCameraManager::turnLight(float dt) {
     const bool left = pressed('Q'), right = pressed('E');
     if (!left && !right) return;
     GraphicsManager* graphics = game->graphics;
-    // The override takes over from the sun as it is lit now.
-    if (!graphics->lightOverride || graphics->lightOverrideDirection.length() == 0) {
+    vec3f from = graphics->lightOverrideDirection;
+    if (!graphics->lightOverride || from.length() == 0) {
+        // The override takes over from the sun as the angles light it now.
         graphics->updateLighting();
-        graphics->setLightDirectionOverride(graphics->lighting.lightDirection);
+        from = graphics->lighting.lightDirection;
     }
-    graphics->lightOverride = true;
     const float turn = (left ? 1.0f : 0.0f) - (right ? 1.0f : 0.0f);
-    graphics->setLightDirectionOverride(
-        turnAboutVertical(graphics->lightOverrideDirection, turn * kLightTurnDegreesPerSecond * kDegrees * dt));
+    graphics->lightOverride = true;
+    graphics->setLightDirectionOverride(turnAboutVertical(from, turn * kLightTurnDegreesPerSecond * kDegrees * dt));
 }
 
 void ShowRoomCameraManager::updateCameraPath(float dt) {

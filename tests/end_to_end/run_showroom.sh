@@ -37,8 +37,8 @@ if [ "$1" = "--cursor-session" ]; then
     wait_for_cursor HIDDEN || stop "the cursor stays visible on the way into the car"
     xdotool key F7
     wait_for_cursor VISIBLE || stop "the cursor stays hidden in the free camera"
+    # Back to the orbit and in again; the free camera's key is always read before Enter.
     xdotool key F7
-    sleep 2
     xdotool key Return
     wait_for_cursor HIDDEN || stop "the cursor stays visible on the second way in"
     xdotool key F7
