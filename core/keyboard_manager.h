@@ -25,8 +25,12 @@ public:
     KeyboardManager(const KeyboardManager&) = delete;
     KeyboardManager& operator=(const KeyboardManager&) = delete;
 
-    // Appends; no duplicate test, no removal.
+    // Appends; no duplicate test.
     void addListener(IKeyEventListener* listener);
+    // Takes every entry of the listener out of the list and clears the focus when it is the
+    // listener; a listener leaves before it is deleted. One removed while a dispatch runs is not
+    // called again in that dispatch, and the others are still called once each.
+    void removeListener(IKeyEventListener* listener);
 
     void dispatchKeyDown(const OnKeyEvent& event);
     void dispatchChar(int code);
@@ -34,4 +38,11 @@ public:
     RenderWindow* window = nullptr;
     std::vector<IKeyEventListener*> listeners;
     IKeyEventListener* focus = nullptr;
+
+private:
+    // The focus, then the listeners that were in the list when the dispatch started.
+    template <typename Call>
+    void dispatch(Call call);
+
+    int dispatchDepth = 0;  // nested dispatches running
 };

@@ -83,7 +83,7 @@ GUI::~GUI() {
         window->mouseMoveEvent.removeListener(this);
         window->mouseWheelEvent.removeListener(this);
     }
-    if (keyboard) std::erase(keyboard->listeners, static_cast<IKeyEventListener*>(this));
+    if (keyboard) keyboard->removeListener(this);
 
     formStates.clear();
     grabbedForm = nullptr;

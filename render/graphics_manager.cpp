@@ -226,7 +226,8 @@ void GraphicsManager::readColorCurves() {
 
 void GraphicsManager::updateLighting() {
     LightingParams& l = lighting;
-    if (lightOverride) {
+    // An override without a direction would put out the sun; the angles light the scene then.
+    if (lightOverride && lightOverrideDirection.length() != 0) {
         l.lightDirection = lightOverrideDirection;
     } else {
         const mat44f m = rotationAboutAxis({1, 0, 0}, l.sunAngleX * kDegToRad) * rotationAboutAxis({0, 0, 1}, l.sunAngle * kDegToRad) *

@@ -68,7 +68,11 @@ bool isPictureMode(const std::vector<std::wstring>& args) {
 
 bool checkShowroomINI(std::wstring& errorText) {
     INIReaderDocuments start(L"cfg/showroom_start.ini", false);
-    if (!start.ready) return true;
+    // Without them there is no car or showroom to show: the start could only fail later.
+    if (!start.ready) {
+        errorText += L"cfg/showroom_start.ini : START SETTINGS NOT FOUND \n";
+        return false;
+    }
 
     bool ok = true;
     const std::wstring track = start.getString(L"SHOWROOM", L"TRACK");

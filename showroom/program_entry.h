@@ -14,8 +14,8 @@ std::vector<std::wstring> getCommandLineArgs();
 // Argument 1 is exactly "pictureMode".
 bool isPictureMode(const std::vector<std::wstring>& args);
 
-// True when the per-user start settings may be used: unreadable settings pass; otherwise the
-// showroom's model file must exist and checkLodsINI must pass. Only appends to errorText.
+// True when the per-user start settings may be used: they must be readable, the showroom's
+// model file must exist and checkLodsINI must pass. Only appends to errorText.
 bool checkShowroomINI(std::wstring& errorText);
 // True when every level-of-detail file named in the car's "data/lods.ini" exists. Only appends
 // to errorText.

@@ -68,6 +68,9 @@ ShowroomScreen::ShowroomScreen(Game* game_, bool pictureMode_)
 }
 
 ShowroomScreen::~ShowroomScreen() {
+    // The keyboard manager outlives the screen in a normal teardown; it must never call a deleted
+    // screen either way.
+    game->keyboard.removeListener(this);
     // The tree's teardown has normally done this already; a screen deleted on its own must not
     // leave the camera manager or the car pointing into a deleted scene.
     for (auto it = children.rbegin(); it != children.rend(); ++it) delete *it;

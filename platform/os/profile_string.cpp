@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,6 +70,29 @@ bool keyName(const std::string& content, std::string& name) {
 
 bool sameName(const std::string& a, const std::string& b) { return namesEqualIgnoringCase(fromUtf8(a), fromUtf8(b)); }
 
+// The file a path names: a symbolic link is followed to its target (a relative target counts from
+// the link's folder), also a chain of links and a link to a file not yet made. A loop of links
+// gives up after as many steps as the system allows.
+std::string followLinks(std::string path) {
+    for (int step = 0; step < 40; ++step) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return {};
+        target.resize(static_cast<std::size_t>(n));
+        const std::size_t slash = path.rfind('/');
+        path = (target.front() == '/' || slash == std::string::npos) ? target : path.substr(0, slash + 1) + target;
+    }
+    return {};
+}
+
+// Like a read-only file on Windows: a file with no write permission bit, or one this process may
+// not write, is never replaced.
+bool writable(const std::string& path, const struct stat& st) {
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
 bool writeAll(const std::string& path, const std::string& bytes, const struct stat* original) {
     static std::atomic<unsigned> counter{0};
     const std::string temporary =
@@ -91,14 +115,18 @@ bool writeAll(const std::string& path, const std::string& bytes, const struct st
 bool writeProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                         const std::wstring& fileName) {
     if (section.empty() || key.empty() || fileName.empty()) return false;
-    const std::string path = nativePath(fileName);
+    const std::string path = followLinks(nativePath(fileName));
+    if (path.empty()) return false;
     const std::string wantedSection = trimBlanks(toUtf8(section));
     const std::string wantedKey = trimBlanks(toUtf8(key));
     const std::string newLine = toUtf8(key) + "=" + toUtf8(value);
 
     struct stat st {};
     const bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed && S_ISDIR(st.st_mode)) return false;
+    if (existed && (S_ISDIR(st.st_mode) || !writable(path, st))) {
+        errno = EACCES;
+        return false;
+    }
     std::string bytes;
     if (existed && !readWholeFile(fileName, bytes)) return false;
 

@@ -14,9 +14,12 @@ namespace os {
 // - new lines end like the first line end of the file (LF for a new file);
 // - the file is created when missing, its folder is not; the new content goes to a temporary
 //   file in the same folder that then replaces the file (rename), so a crash never leaves a
-//   half-written file; an existing file keeps its permission bits.
-// False when section or key is empty, the file cannot be read, or the new content cannot be
-// written (for example because the folder does not exist); the file is then unchanged.
+//   half-written file; an existing file keeps its permission bits;
+// - a symbolic link is written through: the file it names changes and the link stays.
+// False when section or key is empty, the file cannot be read, the file exists but may not be
+// written (no write permission bit, as a read-only file on Windows, or not writable by this
+// process; errno is then EACCES), or the new content cannot be written (for example because the
+// folder does not exist); the file is then unchanged.
 bool writeProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                         const std::wstring& fileName);
 

@@ -37,6 +37,8 @@ constexpr int kVkF9 = wnd::kVkF1 + 8;
 constexpr float kDegrees = std::numbers::pi_v<float> / 180;
 constexpr int32_t kDefaultCubeSide = 1024;
 constexpr int32_t kDefaultCubeFaces = 6;
+// How fast Q and E turn the light about the vertical.
+constexpr float kLightTurnDegreesPerSecond = 45;
 
 // Like a default wide text stream: six significant digits, the shorter of fixed and exponent.
 std::wstring formatFloat(float value) {
@@ -46,6 +48,13 @@ std::wstring formatFloat(float value) {
 }
 
 float distance(const vec3f& a, const vec3f& b) { return (a - b).length(); }
+
+// The direction turned about the world's vertical; seen from above, a positive angle turns it
+// counter-clockwise.
+vec3f turnAboutVertical(const vec3f& d, float radians) {
+    const float c = std::cos(radians), s = std::sin(radians);
+    return {d.x * c + d.z * s, d.y, -d.x * s + d.z * c};
+}
 
 }  // namespace
 
@@ -140,6 +149,7 @@ ShowRoomCameraManager::~ShowRoomCameraManager() {
     // call into a deleted manager.
     game->window.mouseWheelEvent.removeListener(this);
     if (links.eventNode) links.eventNode->onRender.removeListener(this);
+    if (cursorHidden) os::showCursor(true);
     delete mainCamera;
 }
 
@@ -236,20 +246,47 @@ void ShowRoomCameraManager::toggleCockpit() {
     case kFixedHeight:
     case kPictureMode:
         mode = kEnteringCar;
-        os::showCursor(false);
         break;
     case kInsideCar:
         mode = kLeavingCar;
-        os::showCursor(true);
         break;
     default:
-        break;  // a flight cannot be interrupted
+        return;  // a flight cannot be interrupted
     }
+    // A flight stopped by the free camera leaves its path behind; the new one starts from here.
+    cameraPath.clear();
+    pathProgress = 0;
+    showCursorForMode();
+}
+
+void ShowRoomCameraManager::showCursorForMode() {
+    // Only the manager's own hide is undone, so the system's show counter stays balanced whatever
+    // order the modes come in.
+    const bool hide = mode == kEnteringCar || mode == kInsideCar;
+    if (hide == cursorHidden) return;
+    os::showCursor(!hide);
+    cursorHidden = hide;
+}
+
+void ShowRoomCameraManager::turnLight(float dt) {
+    const bool left = pressed('Q'), right = pressed('E');
+    if (!left && !right) return;
+    GraphicsManager* graphics = game->graphics;
+    vec3f from = graphics->lightOverrideDirection;
+    if (!graphics->lightOverride || from.length() == 0) {
+        // The override takes over from the sun as the angles light it now.
+        graphics->updateLighting();
+        from = graphics->lighting.lightDirection;
+    }
+    const float turn = (left ? 1.0f : 0.0f) - (right ? 1.0f : 0.0f);
+    graphics->lightOverride = true;
+    graphics->setLightDirectionOverride(turnAboutVertical(from, turn * kLightTurnDegreesPerSecond * kDegrees * dt));
 }
 
 void ShowRoomCameraManager::updateCameraPath(float dt) {
     if (!car || !car->hasCockpit) {
         mode = kOrbit;
+        showCursorForMode();
         return;
     }
     const vec3f p = mainCamera->matrix.getTranslation();
@@ -320,8 +357,9 @@ void ShowRoomCameraManager::update(float dt) {
             path->computeLengths();
         }
     }
-    if (pressed('Q') || pressed('E')) graphics->lightOverride = true;
+    turnLight(dt);
     if (f7Trigger.update(pressed(kVkF7))) mode = mode != kFreeCamera ? kFreeCamera : kOrbit;
+    showCursorForMode();
     graphics->updateLighting();
 
     if (trackCamera->active) return;

@@ -68,7 +68,8 @@ public:
 
     // Saves the back buffer now and starts the flash.
     void takeScreenshot();
-    // Enters or leaves the car; nothing without a cockpit or during a flight.
+    // Enters or leaves the car; nothing without a cockpit or during a flight. A flight starts
+    // from where the camera is, never from the rest of an interrupted one.
     void toggleCockpit();
 
     CameraForward* createMainCamera(INIReader& video, bool motionBlur);
@@ -144,4 +145,10 @@ private:
     void readSettings();
     void writeCustomPose();
     void onMouseWheel(const OnMouseWheelMovedEvent& event);
+    // Q and E turn the light about the vertical, starting from the sun as it is lit.
+    void turnLight(float dt);
+    // The cursor is hidden on the way into the car and inside it, shown in every other mode.
+    void showCursorForMode();
+
+    bool cursorHidden = false;  // this manager holds one hide on the system cursor
 };

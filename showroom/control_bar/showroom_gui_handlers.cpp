@@ -6,7 +6,6 @@
 #include "gui/active_button.h"
 #include "gui/spinner.h"
 #include "gui/text_box.h"
-#include "platform/os/cursor.h"
 #include "platform/os/key_state.h"
 #include "platform/os/profile_string.h"
 #include "render/camera/camera_forward_yebis.h"
@@ -70,14 +69,7 @@ void ShowroomGUI::onEnterCarClicked(const tzgui::OnControlClicked&) {
     const int32_t mode = cameraManager->mode;
     if (mode != ShowRoomCameraManager::kOrbit && mode != ShowRoomCameraManager::kInsideCar) return;
     exitHintTimer = kExitHintTime;
-    if (!cameraManager->car || !cameraManager->car->hasCockpit) return;
-    if (mode == ShowRoomCameraManager::kOrbit) {
-        os::showCursor(false);
-        cameraManager->mode = ShowRoomCameraManager::kEnteringCar;
-    } else {
-        os::showCursor(true);
-        cameraManager->mode = ShowRoomCameraManager::kLeavingCar;
-    }
+    cameraManager->toggleCockpit();
 }
 
 void ShowroomGUI::onHelpClicked(const tzgui::OnControlClicked&) { helpBox->setVisible(!helpBox->visible); }

@@ -4,7 +4,56 @@
 #   run_showroom.sh picture_mode    <program> <run folder>
 #   run_showroom.sh missing_showroom <program> <run folder>
 #   run_showroom.sh filter_sets     <program> <run folder>
+#   run_showroom.sh missing_start_settings <program> <run folder>
+#   run_showroom.sh cursor_after_free_camera <program> <run folder> <cursor probe>
 set -u
+
+# Inside the virtual X server: keys typed with xdotool, the cursor read back by the probe.
+#   run_showroom.sh --cursor-session <program> <cursor probe>   (in the run folder)
+if [ "$1" = "--cursor-session" ]; then
+    program=$2
+    probe=$3
+    "$program" 2>stderr.txt &
+    pid=$!
+    stop() { echo "$*"; kill "$pid" 2>/dev/null; wait "$pid"; exit 1; }
+    wait_for_cursor() {
+        for _ in $(seq 1 120); do
+            [ "$("$probe")" = "$1" ] && return 0
+            kill -0 "$pid" 2>/dev/null || stop "the program ended early"
+            sleep 1
+        done
+        return 1
+    }
+    window=""
+    for _ in $(seq 1 120); do
+        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || stop "the program ended before its window opened"
+        sleep 1
+    done
+    [ -n "$window" ] || stop "no window"
+    xdotool mousemove --window "$window" 320 180
+    wait_for_cursor VISIBLE || stop "no cursor over the orbit view"
+    xdotool key Return
+    wait_for_cursor HIDDEN || stop "the cursor stays visible on the way into the car"
+    xdotool key F7
+    wait_for_cursor VISIBLE || stop "the cursor stays hidden in the free camera"
+    # Back to the orbit and in again; the free camera's key is always read before Enter.
+    xdotool key F7
+    xdotool key Return
+    wait_for_cursor HIDDEN || stop "the cursor stays visible on the second way in"
+    xdotool key F7
+    wait_for_cursor VISIBLE || stop "the cursor stays hidden in the free camera the second time"
+    xdotool key Escape
+    for _ in $(seq 1 120); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 1
+    done
+    kill -0 "$pid" 2>/dev/null && stop "the program did not end after Escape"
+    wait "$pid"
+    exit $?
+fi
+
 scenario=$1
 program=$2
 run_folder=$3
@@ -95,6 +144,25 @@ missing_showroom)
     # The device reports its start in the log; without a window there is none.
     last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
     [ "$last" = "checkShowroomINI failed" ] || fail "the program went on after the check: $last"
+    ;;
+missing_start_settings)
+    # Neither the user nor the working folder has start settings: nothing could be shown.
+    rm -f cfg/showroom_start.ini
+    timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qF "MESSAGE BOX [Error]: cfg/showroom_start.ini : START SETTINGS NOT FOUND " "$work/stderr" || fail "no message box"
+    last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
+    [ "$last" = "checkShowroomINI failed" ] || fail "the program went on after the check: $last"
+    ;;
+cursor_after_free_camera)
+    # A small window without post-processing keeps the software renderer quick.
+    sed -i 's/^WIDTH=.*/WIDTH=640/; s/^HEIGHT=.*/HEIGHT=360/; s/^AASAMPLES=.*/AASAMPLES=1/' cfg/video.ini
+    sed -i '/^\[POST_PROCESS\]/,/^\[/ s/^ENABLED=.*/ENABLED=0/' cfg/video.ini
+    timeout 360 xvfb-run -a -s "-screen 0 1280x720x24" "$0" --cursor-session "$program" "$4" >"$work/session"
+    status=$?
+    cp stderr.txt "$work/stderr" 2>/dev/null
+    [ "$status" -eq 0 ] || fail "$(cat "$work/session") (status $status)"
     ;;
 *)
     echo "unknown scenario $scenario"

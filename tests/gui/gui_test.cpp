@@ -244,7 +244,6 @@ protected:
     }
     tzgui::Form* addForm(const std::wstring& name, float x, float y) {
         tzgui::Form* f = gui->add(std::make_unique<tzgui::Form>(name, gui.get()));
-        f->pinButton = f->add(std::make_unique<tzgui::ActiveButton>(gui.get(), name + L"_PIN"));
         f->setPosition(x, y);
         f->setSize(30, 20);
         return f;

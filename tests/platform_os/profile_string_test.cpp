@@ -3,7 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/os/profile_string.h"
 #include "tests/support/temp_folder.h"
@@ -123,4 +127,64 @@ TEST(ProfileString, FileNameMatchesIgnoringCase) {
     EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"cfg/video.ini"));
     EXPECT_EQ(folder.read("Cfg/Video.ini"), "[A]\nX=2\n");
     EXPECT_TRUE(onlyTheFileInFolder(folder.path() / "Cfg", "Video.ini"));
+}
+
+TEST(ProfileString, ReadOnlyFilesAreRefusedAndKept) {
+    // No write bit anywhere is the read-only attribute; it holds also for a privileged process.
+    for (const mode_t mode : {0444, 0400, 0}) {
+        SCOPED_TRACE(mode);
+        TempFolder folder;
+        folder.write("cfg/video.ini", "[A]\nX=1\n");
+        ::chmod((folder.path() / "cfg/video.ini").c_str(), mode);
+        errno = 0;
+        EXPECT_FALSE(os::writeProfileString(L"A", L"X", L"2", L"cfg/video.ini"));
+        EXPECT_EQ(errno, EACCES);
+        EXPECT_FALSE(os::writeProfileString(L"B", L"Y", L"3", L"cfg\\video.ini"));
+        ::chmod((folder.path() / "cfg/video.ini").c_str(), 0600);
+        EXPECT_EQ(folder.read("cfg/video.ini"), "[A]\nX=1\n");
+        EXPECT_TRUE(onlyTheFileInFolder(folder.path() / "cfg", "video.ini"));
+    }
+}
+
+TEST(ProfileString, LinksAreWrittenThroughToTheFileTheyName) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> target as stored
+        std::string file;                                         // the file that must change
+        bool fileExists;
+    };
+    const std::vector<Case> cases = {
+        {"relative link into another folder", {{"cfg/video.ini", "../shared/video.ini"}}, "shared/video.ini", true},
+        {"absolute link", {{"cfg/video.ini", "@/shared/video.ini"}}, "shared/video.ini", true},
+        {"chain of links", {{"cfg/video.ini", "second.ini"}, {"cfg/second.ini", "../shared/video.ini"}},
+         "shared/video.ini", true},
+        {"link to a file not made yet", {{"cfg/video.ini", "../shared/video.ini"}}, "shared/video.ini", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::create_directories(folder.path() / "cfg");
+        fs::create_directories(folder.path() / "shared");
+        if (c.fileExists) folder.write(c.file, "[A]\nX=1\n");
+        for (const auto& [link, stored] : c.links) {
+            const std::string target = stored[0] == '@' ? (folder.path() / stored.substr(2)).string() : stored;
+            fs::create_symlink(target, folder.path() / link);
+        }
+        EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"cfg/video.ini"));
+        for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(folder.path() / link.first)) << link.first;
+        EXPECT_EQ(folder.read(c.file), "[A]\nX=2\n");
+        EXPECT_EQ(folder.read("cfg/video.ini"), folder.read(c.file));
+        // No temporary file is left beside the link or the file.
+        EXPECT_TRUE(onlyTheFileInFolder(folder.path() / "shared", fs::path(c.file).filename().string()));
+    }
+}
+
+TEST(ProfileString, ALoopOfLinksFails) {
+    TempFolder folder;
+    std::filesystem::create_symlink("b.ini", folder.path() / "a.ini");
+    std::filesystem::create_symlink("a.ini", folder.path() / "b.ini");
+    EXPECT_FALSE(os::writeProfileString(L"A", L"X", L"2", L"a.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "a.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "b.ini"));
 }

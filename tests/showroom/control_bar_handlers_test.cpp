@@ -1,5 +1,6 @@
 // What the bar's controls and keys change, and the settings it writes when it goes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -279,6 +280,18 @@ TEST_F(ControlBarHandlersTest, ExitWithoutARememberedSkinWritesNothing) {
     destroyBar();
     EXPECT_FALSE(std::filesystem::exists(userFile("video.ini")));
     EXPECT_FALSE(std::filesystem::exists(userFile("race.ini")));
+}
+
+TEST_F(ControlBarHandlersTest, ExitLeavesReadOnlySettingsAsTheyAre) {
+    build("SKIN=03_midnight_blue\n");
+    std::filesystem::create_directories(folder.path() / "Documents/Velquor/cfg");
+    const std::string video = "[POST_PROCESS]\nFILTER=old\n";
+    folder.write("Documents/Velquor/cfg/video.ini", video);
+    folder.write("Documents/Velquor/cfg/race.ini", "[CAR_0]\nMODEL=x\n");
+    ::chmod(userFile("video.ini").c_str(), 0444);
+    destroyBar();
+    EXPECT_EQ(readUserFile("video.ini"), video);
+    EXPECT_EQ(readUserFile("race.ini"), "[CAR_0]\nMODEL=x\nSKIN=03_midnight_blue\n");  // the writable one
 }
 
 TEST_F(ControlBarHandlersTest, ExitWithoutTheSettingsFolderFailsQuietly) {

@@ -25,10 +25,14 @@ protected:
     }
 };
 
-TEST_F(ProgramEntryTest, NoStartSettingsPassesAndAppendsNothing) {
+TEST_F(ProgramEntryTest, NoStartSettingsFailAndSaySo) {
+    // Content that would pass is there; only the start settings are missing.
+    writeShowroom("hall");
+    writeLods("gt", "[LOD_0]\nFILE=gt.dw5\n");
+    writeCarFile("gt", "gt.dw5");
     std::wstring text = L"kept";
-    EXPECT_TRUE(checkShowroomINI(text));
-    EXPECT_EQ(text, L"kept");
+    EXPECT_FALSE(checkShowroomINI(text));
+    EXPECT_EQ(text, L"keptcfg/showroom_start.ini : START SETTINGS NOT FOUND \n");
 }
 
 TEST_F(ProgramEntryTest, CompleteContentPasses) {
@@ -105,7 +109,13 @@ TEST_F(ProgramEntryTest, LodsOnlyInsideTheDataArchiveAreRead) {
 
 TEST_F(ProgramEntryTest, NamesThatLeaveTheContentFoldersFail) {
     writeShowroom("hall");
+    // "content/showroom/../hall/../hall.dw5" is "content/hall.dw5".
     write("content/hall/hall.dw5", "x");
+    write("content/hall.dw5", "x");
+    // "content/cars/../showroom" holds a complete level-of-detail list (and "content/cars" is
+    // there for the system to pass through): only the guard rejects it.
+    writeCarFile("gt", "gt.dw5");
+    write("content/showroom/data/lods.ini", "[LOD_0]\nFILE=hall/hall.dw5\n");
     writeStart("../hall", "../showroom");
     std::wstring text;
     EXPECT_FALSE(checkShowroomINI(text));
@@ -136,15 +146,23 @@ TEST(CommandLine, ArgumentsAreKeptAndListed) {
 }
 
 TEST_F(ProgramEntryTest, FailedChecksShowTheProblemsAndOpenNoWindow) {
-    writeStart("nowhere", "gt");
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    runShowroom(settings, false);
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(out, "checkShowroomINI failed\n");
-    EXPECT_EQ(err, "MESSAGE BOX [Error]: nowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt\n");
-    EXPECT_EQ(settings.windowHandle, nullptr);
+    // First without any start settings, then with settings that name missing content.
+    const std::vector<std::pair<bool, std::string>> cases = {
+        {false, "cfg/showroom_start.ini : START SETTINGS NOT FOUND \n"},
+        {true, "nowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt"},
+    };
+    for (const auto& [withStart, message] : cases) {
+        SCOPED_TRACE(message);
+        if (withStart) writeStart("nowhere", "gt");
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        runShowroom(settings, false);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, "checkShowroomINI failed\n");
+        EXPECT_EQ(err, "MESSAGE BOX [Error]: " + message + "\n");
+        EXPECT_EQ(settings.windowHandle, nullptr);
+    }
 }
 
 }  // namespace

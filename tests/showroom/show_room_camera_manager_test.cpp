@@ -2,9 +2,12 @@
 // wheel, the turntable, the cockpit flights and the custom-pose key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "core/ini_reader.h"
 #include "core/mat44f.h"
@@ -35,11 +38,17 @@ void expectNear(const vec3f& a, const vec3f& b, float eps = kEps) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
+float distance(const vec3f& a, const vec3f& b) { return (a - b).length(); }
+
 vec3f forwardOf(const mat44f& m) { return {-m(2, 0), -m(2, 1), -m(2, 2)}; }
 
 class ShowRoomCameraManagerTest : public CameraManagerTest {
 protected:
     vec3f position() const { return manager->mainCamera->matrix.getTranslation(); }
+    // Updates until a flight into or out of the car has ended.
+    void flyToTheEnd() {
+        for (int frame = 0; frame < 1000 && (manager->mode == 2 || manager->mode == 3); ++frame) manager->update(0.1f);
+    }
 };
 
 TEST_F(ShowRoomCameraManagerTest, ConstructionReadsTheStartSettings) {
@@ -304,6 +313,106 @@ TEST_F(ShowRoomCameraManagerTest, F7DuringAFlightStopsItAndKeepsThePath) {
     EXPECT_EQ(manager->mode, 5);
     EXPECT_EQ(manager->cameraPath.getPointCount(), 4);
     EXPECT_FLOAT_EQ(manager->pathProgress, progress);
+}
+
+// The system cursor's show count, left as it was.
+int cursorCount() {
+    const int count = os::showCursor(true) - 1;
+    os::showCursor(false);
+    return count;
+}
+
+TEST_F(ShowRoomCameraManagerTest, CursorHidesOnlyOnTheWayInAndInsideWhateverTheOrder) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->rotationSpeed = 0;
+    enum Action { kToggle, kPressF7, kFly };
+    struct Step {
+        Action action;
+        int mode;
+    };
+    const std::vector<Step> steps = {
+        {kToggle, 2}, {kFly, 4}, {kPressF7, 5}, {kPressF7, 1},  // free camera from the cockpit and back
+        {kToggle, 2}, {kPressF7, 5}, {kToggle, 2}, {kFly, 4},   // free camera during the entry, then in
+        {kToggle, 3}, {kPressF7, 5}, {kPressF7, 1},             // free camera during the exit
+        {kToggle, 2}, {kFly, 4}, {kToggle, 3}, {kFly, 1},
+    };
+    EXPECT_EQ(cursorCount(), 0);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i));
+        switch (steps[i].action) {
+        case kToggle:
+            manager->toggleCockpit();
+            break;
+        case kPressF7:
+            updateHolding({kF7}, 0.01f);
+            manager->update(0.01f);  // released, so the next press is an edge again
+            break;
+        case kFly:
+            flyToTheEnd();
+            break;
+        }
+        ASSERT_EQ(manager->mode, steps[i].mode);
+        const bool inside = steps[i].mode == 2 || steps[i].mode == 4;
+        EXPECT_EQ(cursorCount(), inside ? -1 : 0);
+    }
+    manager->toggleCockpit();
+    manager.reset();  // a manager that goes while the cursor is hidden gives it back
+    EXPECT_EQ(cursorCount(), 0);
+}
+
+TEST_F(ShowRoomCameraManagerTest, AFlightStartsWhereTheCameraIsAfterAnInterruptedOne) {
+    writeCockpitCar(startSections());
+    makeManager();
+    manager->rotationSpeed = 0;
+    const vec3f outside = position();
+    manager->toggleCockpit();
+    flyToTheEnd();
+    ASSERT_EQ(manager->mode, 4);
+    manager->toggleCockpit();
+    manager->update(0.1f);
+    manager->update(0.1f);
+    updateHolding({kF7}, 0.01f);  // the exit flight stops halfway out
+    ASSERT_EQ(manager->mode, 5);
+    const vec3f halfway = position();
+
+    manager->toggleCockpit();
+    manager->update(0.01f);
+    ASSERT_EQ(manager->cameraPath.getPointCount(), 4);  // here, then one of the car's paths
+    expectNear(manager->cameraPath.points[0].pos, halfway);
+    expectNear(manager->returnPosition, halfway);
+    flyToTheEnd();
+    EXPECT_EQ(manager->mode, 4);
+    const float toCockpit = std::min(distance(position(), car->cockpitPathLeft.back()),
+                                     distance(position(), car->cockpitPathRight.back()));
+    EXPECT_LT(toCockpit, 1e-3f);
+    EXPECT_GT(distance(position(), outside), 1);
+}
+
+TEST_F(ShowRoomCameraManagerTest, LightKeysTurnTheSunFromWhereItIs) {
+    writeCockpitCar(startSections());
+    makeManager();
+    GraphicsManager* graphics = game->graphics;
+    const vec3f sun = graphics->lighting.lightDirection;
+    ASSERT_GT(sun.length(), 0.5f);
+    const float c = std::cos(std::numbers::pi_v<float> / 4), s = std::sin(std::numbers::pi_v<float> / 4);
+    const vec3f turnedByQ{sun.x * c + sun.z * s, sun.y, -sun.x * s + sun.z * c};
+
+    updateHolding({'Q'}, 1.0f);  // 45 degrees a second
+    EXPECT_TRUE(graphics->lightOverride);
+    expectNear(graphics->lighting.lightDirection, turnedByQ);
+    updateHolding({'Q', 'E'}, 1.0f);  // both: no turn
+    expectNear(graphics->lighting.lightDirection, turnedByQ);
+    updateHolding({'E'}, 1.0f);
+    expectNear(graphics->lighting.lightDirection, sun);
+
+    // An override without a direction (a locked sun whose settings give none) lights by the
+    // angles, and the keys start from there.
+    graphics->setLightDirectionOverride({0, 0, 0});
+    graphics->updateLighting();
+    expectNear(graphics->lighting.lightDirection, sun);
+    updateHolding({'Q'}, 1.0f);
+    expectNear(graphics->lighting.lightDirection, turnedByQ);
 }
 
 TEST_F(ShowRoomCameraManagerTest, WithoutACockpitTheCarCannotBeEntered) {

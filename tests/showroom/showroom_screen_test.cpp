@@ -2,6 +2,7 @@
 // object tree it builds, where it puts the car, picture mode, the exit fade and the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -251,6 +252,19 @@ TEST_F(ShowroomScreenTest, MirrorsShowTheSceneBehindTheCarAsAMirrorDoes) {
         const gpu::test::Pixel middle = scenetest::backBufferPixel(int(glassMiddle.x), int(glassMiddle.y));
         EXPECT_GT(middle.b, middle.r + 20);
     }
+}
+
+TEST_F(ShowroomScreenTest, AScreenDeletedBeforeTheGameLeavesTheKeyboard) {
+    build(false);
+    auto& listeners = game->keyboard.listeners;
+    IKeyEventListener* const asListener = screen;
+    EXPECT_EQ(std::count(listeners.begin(), listeners.end(), asListener), 1);
+    std::erase(game->root->children, static_cast<GameObject*>(screen));
+    delete screen;
+    screen = nullptr;
+    EXPECT_EQ(std::count(listeners.begin(), listeners.end(), asListener), 0);
+    game->keyboard.dispatchKeyDown(OnKeyEvent{0x1B});  // would reach the deleted screen
+    game->keyboard.dispatchChar('a');
 }
 
 TEST(PreviewPath, OnlySingleFolderNamesMakeAPath) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/display_modes.h"
@@ -21,13 +23,12 @@ struct Listener : IKeyEventListener {
     std::vector<std::string>& log;
 };
 
-// Adds a listener while a dispatch runs: the new one is not served in that dispatch.
-struct Adder : IKeyEventListener {
-    Adder(KeyboardManager& m, IKeyEventListener* l) : manager(m), late(l) {}
-    void onKeyEvent(const OnKeyEvent&) override { manager.addListener(late); }
+// Runs an action on every key event, to change the list while a dispatch runs.
+struct Acting : IKeyEventListener {
+    explicit Acting(std::function<void()> a) : action(std::move(a)) {}
+    void onKeyEvent(const OnKeyEvent&) override { action(); }
     void onKeyChar(int) override {}
-    KeyboardManager& manager;
-    IKeyEventListener* late;
+    std::function<void()> action;
 };
 
 class KeyboardManagerTest : public ::testing::Test {
@@ -81,7 +82,8 @@ TEST_F(KeyboardManagerTest, CountIsTakenWhenTheDispatchStarts) {
     std::vector<std::string> log;
     Listener late("late", log);
     KeyboardManager manager(window);
-    Adder adder(manager, &late);
+    // The new listener is not served in the dispatch that adds it.
+    Acting adder([&] { manager.addListener(&late); });
     manager.addListener(&adder);
     manager.dispatchKeyDown(OnKeyEvent{65});
     EXPECT_TRUE(log.empty());
@@ -112,6 +114,51 @@ TEST_F(KeyboardManagerTest, ManagerOutlivingItsWindowIsSafe) {
     window = nullptr;
     delete manager;  // must not touch the freed window
     SUCCEED();
+}
+
+TEST_F(KeyboardManagerTest, RemovedListenersAreNoLongerCalled) {
+    std::vector<std::string> log;
+    Listener a("a", log), b("b", log);
+    KeyboardManager manager(window);
+    manager.addListener(&a);
+    manager.addListener(&b);
+    manager.addListener(&a);
+    manager.focus = &a;
+    manager.removeListener(&a);  // every entry, and the focus
+    manager.removeListener(&a);  // not there any more: nothing happens
+    manager.removeListener(nullptr);
+    EXPECT_EQ(manager.listeners, std::vector<IKeyEventListener*>{&b});
+    EXPECT_EQ(manager.focus, nullptr);
+    manager.dispatchKeyDown(OnKeyEvent{65});
+    manager.dispatchChar(97);
+    EXPECT_EQ(log, (std::vector<std::string>{"b:key:65", "b:char:97"}));
+}
+
+TEST_F(KeyboardManagerTest, RemovalDuringADispatchSkipsOnlyTheRemovedListener) {
+    // The remover takes out a listener before it and one after it; the one after the remover
+    // that stays is still called once.
+    struct Case {
+        const char* name;
+        bool removeEarlier;
+    };
+    for (const Case c : {Case{"earlier", true}, Case{"later", false}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        Listener first("first", log), last("last", log), gone("gone", log);
+        KeyboardManager manager(window);
+        Acting remover([&] { manager.removeListener(&gone); });
+        if (c.removeEarlier) manager.addListener(&gone);
+        manager.addListener(&first);
+        manager.addListener(&remover);
+        if (!c.removeEarlier) manager.addListener(&gone);
+        manager.addListener(&last);
+        manager.dispatchKeyDown(OnKeyEvent{65});
+        const std::vector<std::string> expected =
+            c.removeEarlier ? std::vector<std::string>{"gone:key:65", "first:key:65", "last:key:65"}
+                            : std::vector<std::string>{"first:key:65", "last:key:65"};
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(manager.listeners, (std::vector<IKeyEventListener*>{&first, &remover, &last}));
+    }
 }
 
 }  // namespace
