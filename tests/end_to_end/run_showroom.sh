@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs the real program on a copy of the build's working folder, with a temporary HOME and no
 # dialogs, and checks what it wrote.
-#   run_showroom.sh picture_mode    <program> <run folder>
+#   run_showroom.sh picture_mode    <program> <run folder> <preview_check>
 #   run_showroom.sh missing_showroom <program> <run folder>
 #   run_showroom.sh first_run       <program> <run folder>
 #   run_showroom.sh fatal_end       <program> <run folder>
@@ -15,6 +15,7 @@ if [[ $scenario == drive_* ]]; then
     # A drive session inside the virtual X server of a scenario: its folders are the caller's.
     work=$4
 else
+    checker=${4:-}
     work=$(mktemp -d "${TMPDIR:-/tmp}/showroom-e2e-XXXXXX")
     trap 'rm -rf "$work"' EXIT
     export HOME="$work/home"
@@ -194,6 +195,10 @@ picture_mode)
     magic=$(head -c 3 "$preview" | od -An -tx1 | tr -d ' \n')
     [ "$magic" = "ffd8ff" ] || fail "preview is not a JPEG image ($magic)"
     grep -q "^1:pictureMode$" "$log" || fail "the log does not list the argument"
+    # The preset camera shows the whole car in the middle of the picture, with full contrast.
+    if [ -n "$checker" ]; then
+        "$checker" "$preview" || fail "the preview: $("$checker" "$preview")"
+    fi
     ;;
 missing_showroom)
     sed -i 's/^TRACK=.*/TRACK=no_such_hall/' cfg/showroom_start.ini
