@@ -229,8 +229,12 @@ TEST_F(AudioDeathTest, DeviceLostEndsTheProgram) {
             std::fprintf(stderr, "still running\n");
             std::exit(0);
         },
+        // The reason goes to the log (standard output, here joined to standard error) and then to
+        // standard error as well.
         ::testing::ExitedWithCode(154),
         R"(Audio log \(AudioEngine:[0-9]+\): Device lost, current driver is 1
+Brelvik: CRITICAL ERROR
+Audio device lost
 Brelvik: CRITICAL ERROR
 Audio device lost
 $)");

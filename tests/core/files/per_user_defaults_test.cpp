@@ -17,11 +17,16 @@ const char* const kDocuments = "[FOLDER]\nPROGRAM_NAME=Velquor\n";
 const char* const kVideo = "[VIDEO]\r\nWIDTH=1280\r\nHEIGHT=720\r\n";
 const char* const kStart = "[SHOWROOM]\nCAR=coupe\nTRACK=hall\n";
 
-TEST(PerUserDefaults, AFreshHomeGetsACompleteCopyOfEveryDefault) {
-    TempFolder folder;
+// A working folder whose per-user folder is Documents/Velquor/, with two default settings files.
+void writeWorkingFolder(const TempFolder& folder) {
     folder.write("system/cfg/inireaderdocuments.ini", kDocuments);
     folder.write("cfg/video.ini", kVideo);
     folder.write("cfg/showroom_start.ini", kStart);
+}
+
+TEST(PerUserDefaults, AFreshHomeGetsACompleteCopyOfEveryDefault) {
+    TempFolder folder;
+    writeWorkingFolder(folder);
     folder.write("cfg/notes/readme.txt", "a folder inside cfg is not a settings file");
     ASSERT_FALSE(std::filesystem::exists(folder.path() / "Documents"));
 
@@ -43,9 +48,7 @@ TEST(PerUserDefaults, AFreshHomeGetsACompleteCopyOfEveryDefault) {
 
 TEST(PerUserDefaults, AUsersOwnFileIsNeverReplaced) {
     TempFolder folder;
-    folder.write("system/cfg/inireaderdocuments.ini", kDocuments);
-    folder.write("cfg/video.ini", kVideo);
-    folder.write("cfg/showroom_start.ini", kStart);
+    writeWorkingFolder(folder);
     // A file the user edited, and one that differs only in letter case from a default.
     folder.write("Documents/Velquor/cfg/video.ini", "[POST_PROCESS]\nFILTER=mine\n");
     folder.write("Documents/Velquor/cfg/Showroom_Start.ini", "[SHOWROOM]\nCAR=other\n");
