@@ -47,8 +47,9 @@ drive() {
         2>>"$work/stderr"
 }
 
-# Waits for the viewer's window. Frames can take seconds each on a busy machine with the software
-# renderer, so every later step waits for an effect it can see, never for a fixed time.
+# Waits for the viewer's window, then puts the pointer at x, y (default: the middle of the view).
+# Frames can take seconds each on a busy machine with the software renderer, so every later step
+# waits for an effect it can see, never for a fixed time.
 wait_for_window() {
     for _ in $(seq 1 240); do
         window=$(xdotool search --class '^showroom$' 2>/dev/null | head -n 1)
@@ -58,7 +59,7 @@ wait_for_window() {
     done
     [ -n "$window" ] || return 1
     # Keys go to the window under the pointer (there is no window manager).
-    xdotool mousemove 640 300
+    xdotool mousemove "${1:-640}" "${2:-300}"
 }
 
 screenshot_count() {
@@ -99,9 +100,11 @@ drive_first_start() {
     local start="$HOME/Documents/Velquor/cfg/showroom_start.ini" stored
     "$program" &
     viewer=$!
-    wait_for_window || exit 3
+    # The pointer rests on the filter list's plus button from the start: in the bar's band at the
+    # bottom, so the bar stays up, however fast the frames go.
+    wait_for_window 566 661 || exit 3
     take_screenshot || exit 4
-    xdotool mousemove 566 661 click 1
+    xdotool click 1
     stored=$(ini_key "$start" CUSTOM_CAMERA_POSITION)
     xdotool keydown KP_Add keydown F9
     for _ in $(seq 1 240); do
