@@ -364,17 +364,21 @@ void AudioEngine::update(float dt) {
 
 void AudioEngine::checkDriver(sound::System system) {
     int numDrivers = 0, currentDriver = -1;
-    AUDIO_CHECK(system.getNumDrivers(&numDrivers));
-    AUDIO_CHECK(system.getDriver(&currentDriver));
-    if (!(numDrivers > 0 && currentDriver >= 0 && currentDriver < numDrivers))
+    AUDIO_ONCE(system.getNumDrivers(&numDrivers));
+    AUDIO_ONCE(system.getDriver(&currentDriver));
+    const bool driverValid = numDrivers > 0 && currentDriver >= 0 && currentDriver < numDrivers;
+    const bool driverChanged = numDrivers != driverState.numDrivers || currentDriver != driverState.currentDriver;
+    if (!driverValid && (driverState.driverValid || driverChanged))
         AUDIO_LOG("error",
                   "numDrivers > 0 && currentDriver >= 0 && currentDriver < numDrivers. Currently selected audio driver "
                   "is not valid: numdrivers %d, current %d",
                   numDrivers, currentDriver);
     sound::OutputType output = sound::OutputType::Unknown;
-    AUDIO_CHECK(system.getOutput(&output));
-    if (output == sound::OutputType::NoSound)
+    AUDIO_ONCE(system.getOutput(&output));
+    const bool noSound = output == sound::OutputType::NoSound;
+    if (noSound && !driverState.noSound)
         AUDIO_LOG("error", "output != FMOD_OUTPUTTYPE_NOSOUND. Currently active FMOD backend is NOSOUND");
+    driverState = {driverValid, numDrivers, currentDriver, noSound};
 }
 
 sound::Result AudioEngine::onDeviceLost(sound::System system, sound::SystemCallbackType type, void*, void*, void*) {
@@ -382,8 +386,7 @@ sound::Result AudioEngine::onDeviceLost(sound::System system, sound::SystemCallb
     int driver = -1;
     AUDIO_CHECK(system.getDriver(&driver));
     AUDIO_LOG("log", "Device lost, current driver is %d", driver);
-    os::print("Brelvik: CRITICAL ERROR\n%S\n", L"Audio device lost");
-    raiseCriticalError();
+    raiseCriticalError(criticalErrorReason(L"Audio device lost"));
 }
 
 // ------------------------------------------------------------------------------------------------

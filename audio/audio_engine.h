@@ -52,6 +52,15 @@ public:
     std::map<std::wstring, sound::Guid> registeredGuids;  // lower-cased path -> GUID
     std::vector<BankRecord> banks;
     std::vector<AudioEvent*> liveEvents;  // not owned, creation order
+    // What checkDriver last found: it reports a driver or output state when the state begins or
+    // changes, not in every frame.
+    struct DriverState {
+        bool driverValid = true;
+        int numDrivers = 0;
+        int currentDriver = 0;
+        bool noSound = false;
+    };
+    DriverState driverState;
     float fadeDuration = 0.9f;
     float fadeElapsed = 0;
     bool fadeEnabled = true;

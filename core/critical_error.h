@@ -1,4 +1,15 @@
 #pragma once
 // The one way the system ends itself when it cannot go on: flushes every output stream and raises
 // the fatal exception 666. The caller prints its reason first.
+#include <string>
+
 [[noreturn]] void raiseCriticalError();
+
+// The same end for a caller whose reason the user must see: the reason (one or more lines, ending
+// in "\n") goes to standard output like every report, is repeated on standard error and, where
+// dialogs are allowed, shown in a message box titled "Error", so that a user who started the
+// viewer learns why its window vanished without opening the log file.
+[[noreturn]] void raiseCriticalError(const std::string& reason);
+
+// "Brelvik: CRITICAL ERROR\n" + message + "\n": the reason of most fatal ends, as UTF-8.
+std::string criticalErrorReason(const std::wstring& message);

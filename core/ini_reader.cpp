@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "platform/os/files.h"
 #include "platform/os/print.h"
+#include "platform/os/utf8.h"
 
 bool INIReader::warningsAsErrors = false;
 INIErrorListener* INIReader::errorListener = nullptr;
@@ -254,8 +255,7 @@ void INIReader::parse() {
 void INIReader::reportError(const std::wstring& message) {
     if (errorListener && !silent) errorListener->onError(L"INIReader: " + fileName + L" > " + message);
     if (warningsAsErrors) {
-        os::print("INIReader Error: %S > %S\n", fileName.c_str(), message.c_str());
-        raiseCriticalError();
+        raiseCriticalError("INIReader Error: " + os::toUtf8(fileName) + " > " + os::toUtf8(message) + "\n");
     }
 }
 
@@ -343,29 +343,7 @@ INIReader::KeyMap& INIReader::getKeys(const std::wstring& section) { return sect
 // ---------------------------------------------------------------------------------------------
 
 INIReaderDocuments::INIReaderDocuments(const std::wstring& relativeName, bool createIfMissing) {
-    ReaderState& s = state();
-    std::wstring base;
-    bool baseReady;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        baseReady = s.documentsBaseReady;
-        base = s.documentsBase;
-    }
-    if (!baseReady) {
-        // The first construction in the process works the base folder out; it never changes after.
-        INIReader settings(L"system/cfg/inireaderdocuments.ini");
-        base = Path::getDocumentsPath() + L"/" + settings.getString(L"FOLDER", L"PROGRAM_NAME") + L"/";
-        if (settings.getInt(L"FOLDER", L"BYPASS_DOCUMENT_FOLDER") == 1) base.clear();
-        const std::wstring custom = settings.getString(L"FOLDER", L"CUSTOM_PATH");
-        if (!custom.empty()) base = custom + L"/";
-        std::lock_guard<std::mutex> lock(s.mutex);
-        if (!s.documentsBaseReady) {
-            s.documentsBase = base;
-            s.documentsBaseReady = true;
-        }
-        base = s.documentsBase;
-    }
-
+    const std::wstring base = resolveBaseFolder();
     const std::wstring full = base + relativeName;
     if (Path::fileExists(full)) {
         fileName = full;
@@ -381,6 +359,26 @@ INIReaderDocuments::INIReaderDocuments(const std::wstring& relativeName, bool cr
 }
 
 INIReaderDocuments::~INIReaderDocuments() = default;
+
+std::wstring INIReaderDocuments::resolveBaseFolder() {
+    ReaderState& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (s.documentsBaseReady) return s.documentsBase;
+    }
+    // The first call in the process works the base folder out; it never changes after.
+    INIReader settings(L"system/cfg/inireaderdocuments.ini");
+    std::wstring base = Path::getDocumentsPath() + L"/" + settings.getString(L"FOLDER", L"PROGRAM_NAME") + L"/";
+    if (settings.getInt(L"FOLDER", L"BYPASS_DOCUMENT_FOLDER") == 1) base.clear();
+    const std::wstring custom = settings.getString(L"FOLDER", L"CUSTOM_PATH");
+    if (!custom.empty()) base = custom + L"/";
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.documentsBaseReady) {
+        s.documentsBase = base;
+        s.documentsBaseReady = true;
+    }
+    return s.documentsBase;
+}
 
 std::wstring INIReaderDocuments::baseFolder() {
     ReaderState& s = state();

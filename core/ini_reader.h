@@ -69,4 +69,6 @@ public:
 
     // The per-user base folder worked out on the first construction (empty before).
     static std::wstring baseFolder();
+    // The per-user base folder, worked out now when no reader has done it yet.
+    static std::wstring resolveBaseFolder();
 };

@@ -8,6 +8,7 @@
 #include "core/graphics_settings.h"
 #include "core/ini_reader.h"
 #include "core/path.h"
+#include "core/per_user_defaults.h"
 #include "core/redirect.h"
 #include "core/render_window.h"
 #include "platform/os/message_box.h"
@@ -131,6 +132,8 @@ int wWinMain(int argc, const char* const* argv) {
     DebugLog log;
     CrashGuard crashGuard(L"vqShowroom.pdb");
     // COM has no counterpart here.
+    // The first per-user read follows: the user's folder gets the defaults it lacks before it.
+    copyPerUserDefaults();
     GraphicsSettings settings;
     settings.load();
     applyRedirect();

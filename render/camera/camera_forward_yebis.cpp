@@ -123,9 +123,8 @@ CameraForwardYebis::CameraForwardYebis(const std::wstring& name_, GraphicsManage
     // of the camera, so it may outlive it.
     graphics->preResizeListeners.addListener(&kPreResizeOwner, [](const OnWindowResizeEvent&) { releasePostEffectsContext(); });
     if (!setPPSet(L"default")) {
-        os::print("Brelvik: CRITICAL ERROR\n%S\n",
-                  L"Error, cannot initialize Post Processing, system/cfg/ppfilters/default.ini not found");
-        raiseCriticalError();
+        raiseCriticalError(criticalErrorReason(
+            L"Error, cannot initialize Post Processing, system/cfg/ppfilters/default.ini not found"));
     }
 }
 

@@ -18,8 +18,7 @@ Mesh::Mesh(const std::wstring& name_) : Renderable(name_) { hasTransform = false
 Mesh::~Mesh() = default;
 
 void Mesh::addChild(Node*) {
-    os::print("ERROR:  Mesh::addChild is not allowed\n");
-    raiseCriticalError();
+    raiseCriticalError("ERROR:  Mesh::addChild is not allowed\n");
 }
 
 void Mesh::compile(CompileContext&) {

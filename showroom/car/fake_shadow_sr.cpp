@@ -18,8 +18,7 @@ Node* requireNode(Node* carRoot, const std::wstring& name, const wchar_t* what) 
     Node* node = carRoot->findChild(name, true);
     if (!node) {
         const std::wstring text = std::wstring(L"COULD NOT FIND ") + what + L" OBJECT " + name;
-        os::print("Brelvik: CRITICAL ERROR\n%S\n", text.c_str());
-        raiseCriticalError();
+        raiseCriticalError(criticalErrorReason(text));
     }
     return node;
 }

@@ -7,6 +7,7 @@
 #include "gui/custom_spinner.h"
 #include "gui/gui.h"
 #include "gui/spinner.h"
+#include "platform/os/files.h"
 #include "render/camera/camera_forward.h"
 #include "render/graphics_manager.h"
 #include "render/resource_store.h"
@@ -131,8 +132,11 @@ void ShowroomGUI::lockSunFromEnvironment() {
 
 void ShowroomGUI::fillFilterList() {
     filterSpinner->addItem(defaultFilterName);
-    for (const std::wstring& file : Path::getFiles(L"system/cfg/ppfilters/*.ini"))
-        filterSpinner->addItem(Path::getFileNameWithoutExtension(file));
+    // The built-in entry already stands for the default set's own file: one entry per set.
+    for (const std::wstring& file : Path::getFiles(L"system/cfg/ppfilters/*.ini")) {
+        const std::wstring name = Path::getFileNameWithoutExtension(file);
+        if (!os::namesEqualIgnoringCase(name, defaultFilterName)) filterSpinner->addItem(name);
+    }
 }
 
 void ShowroomGUI::selectSavedFilter() {

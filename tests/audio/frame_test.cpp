@@ -141,20 +141,20 @@ TEST_F(AudioTest, UpdateSetsEachEventsVolumeFromItsBaseVolume) {
     });
 }
 
-TEST_F(AudioTest, CheckDriverReportsTheNullOutputEveryFrame) {
+// The driver check runs in every frame but reports a state only when it begins or changes, so a
+// machine without a sound device gets one line, not one per frame.
+const char* const kNoSoundLine = R"(Audio error \(AudioEngine:\d+\): output != FMOD_OUTPUTTYPE_NOSOUND\. Currently active )"
+                                 R"(FMOD backend is NOSOUND\n)";
+
+TEST_F(AudioTest, CheckDriverReportsTheNullOutputOfAMachineWithoutSoundOnce) {
     std::unique_ptr<AudioEngine> engine;
     printed([&] { engine = std::make_unique<AudioEngine>(); });
     const std::string out = printed([&] {
-        frame(*engine);
-        frame(*engine);
-        frame(*engine);
+        for (int i = 0; i < 100; ++i) frame(*engine);
     });
-    EXPECT_EQ(count(out, R"(Audio error \(AudioEngine:\d+\): output != FMOD_OUTPUTTYPE_NOSOUND\. Currently active )"
-                         R"(FMOD backend is NOSOUND\n)"),
-              3)
-        << out;
+    EXPECT_EQ(count(out, kNoSoundLine), 1) << out;
     EXPECT_EQ(out.find("Currently selected audio driver is not valid"), std::string::npos) << out;
-    EXPECT_EQ(lines(out).size(), 3u) << out;
+    EXPECT_EQ(lines(out).size(), 1u) << out;
 }
 
 TEST_F(AudioTest, CheckDriverIsQuietOnARealOutput) {
@@ -168,21 +168,27 @@ TEST_F(AudioTest, CheckDriverIsQuietOnARealOutput) {
     EXPECT_EQ(out, "");
 }
 
-TEST_F(AudioTest, CheckDriverReportsAnInvalidDriverEveryTime) {
+TEST_F(AudioTest, CheckDriverReportsAnInvalidDriverWhenItBegins) {
     std::unique_ptr<AudioEngine> engine;
     printed([&] { engine = std::make_unique<AudioEngine>(); });
+    const char* const invalid = R"(Audio error \(AudioEngine:\d+\): numDrivers > 0 && currentDriver >= 0 && currentDriver < )"
+                                R"(numDrivers\. Currently selected audio driver is not valid: numdrivers 0, current 0\n)";
     sound::hooks::failCall("System::getNumDrivers", sound::Result::ErrOutputNoDrivers, 2);
-    const std::string out = printed([&] {
+    std::string out = printed([&] {
         engine->checkDriver(engine->lowLevel);
         engine->checkDriver(engine->lowLevel);
     });
+    // The failing call is a per-frame call site: its first failure is reported.
     EXPECT_EQ(count(out, R"(Audio FMOD call error \(AudioEngine:\d+\): An API call returned FMOD_ERR_OUTPUT_NODRIVERS\n)"),
-              2)
+              1)
         << out;
-    EXPECT_EQ(count(out, R"(Audio error \(AudioEngine:\d+\): numDrivers > 0 && currentDriver >= 0 && currentDriver < )"
-                         R"(numDrivers\. Currently selected audio driver is not valid: numdrivers 0, current 0\n)"),
-              2)
-        << out;
+    EXPECT_EQ(count(out, invalid), 1) << out;
+    // The driver comes back, then goes again: that is a new state, reported again.
+    out = printed([&] { engine->checkDriver(engine->lowLevel); });
+    EXPECT_EQ(out.find("not valid"), std::string::npos) << out;
+    sound::hooks::failCall("System::getNumDrivers", sound::Result::ErrOutputNoDrivers, 1);
+    out = printed([&] { engine->checkDriver(engine->lowLevel); });
+    EXPECT_EQ(count(out, invalid), 1) << out;
 }
 
 TEST_F(AudioTest, PerFrameFailuresAreReportedOncePerSite) {
@@ -223,8 +229,12 @@ TEST_F(AudioDeathTest, DeviceLostEndsTheProgram) {
             std::fprintf(stderr, "still running\n");
             std::exit(0);
         },
+        // The reason goes to the log (standard output, here joined to standard error) and then to
+        // standard error as well.
         ::testing::ExitedWithCode(154),
         R"(Audio log \(AudioEngine:[0-9]+\): Device lost, current driver is 1
+Brelvik: CRITICAL ERROR
+Audio device lost
 Brelvik: CRITICAL ERROR
 Audio device lost
 $)");

@@ -1,12 +1,15 @@
 #!/bin/bash
 # Runs the real program on a copy of the build's working folder, with a temporary HOME and no
 # dialogs, and checks what it wrote.
-#   run_showroom.sh picture_mode    <program> <run folder>
+#   run_showroom.sh picture_mode    <program> <run folder> <preview_check>
 #   run_showroom.sh missing_showroom <program> <run folder>
 #   run_showroom.sh filter_sets     <program> <run folder>
 #   run_showroom.sh missing_start_settings <program> <run folder>
 #   run_showroom.sh cursor_after_free_camera <program> <run folder> <cursor probe>
+#   run_showroom.sh first_run       <program> <run folder>
+#   run_showroom.sh fatal_end       <program> <run folder>
 set -u
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
 # Inside the virtual X server: keys typed with xdotool, the cursor read back by the probe.
 #   run_showroom.sh --cursor-session <program> <cursor probe>   (in the run folder)
@@ -58,14 +61,20 @@ scenario=$1
 program=$2
 run_folder=$3
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/showroom-e2e-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home"
-mkdir -p "$HOME"
-unset XDG_DOCUMENTS_DIR
-export SHOWROOM_NO_DIALOGS=1
-# The copy is the program's own: links into the build are resolved so nothing writes back.
-cp -rL "$run_folder" "$work/run" || exit 1
+if [[ $scenario == drive_* ]]; then
+    # A drive session inside the virtual X server of a scenario: its folders are the caller's.
+    work=$4
+else
+    checker=${4:-}
+    work=$(mktemp -d "${TMPDIR:-/tmp}/showroom-e2e-XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    export HOME="$work/home"
+    mkdir -p "$HOME"
+    unset XDG_DOCUMENTS_DIR
+    export SHOWROOM_NO_DIALOGS=1
+    # The copy is the program's own: links into the build are resolved so nothing writes back.
+    cp -rL "$run_folder" "$work/run" || exit 1
+fi
 cd "$work/run" || exit 1
 log="$HOME/Documents/Velquor/logs/log.txt"
 
@@ -76,11 +85,156 @@ fail() {
     exit 1
 }
 
+# The key's value in a settings file (first match, line end dropped).
+ini_key() {
+    sed -n "s/^$2=//p" "$1" | head -n 1 | tr -d '\r'
+}
+
+# Runs the viewer under a virtual X server and drives it with the keyboard and mouse:
+#   drive <session> where session is one of the drive_* functions below.
+drive() {
+    timeout 600 xvfb-run -a -s "-screen 0 1280x720x24" bash "$self" "$1" "$program" "$run_folder" "$work" \
+        2>>"$work/stderr"
+}
+
+# Waits for the viewer's window, then puts the pointer at x, y (default: the middle of the view).
+# Frames can take seconds each on a busy machine with the software renderer, so every later step
+# waits for an effect it can see, never for a fixed time.
+wait_for_window() {
+    for _ in $(seq 1 240); do
+        window=$(xdotool search --class '^showroom$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$viewer" 2>/dev/null || return 1
+        sleep 0.5
+    done
+    [ -n "$window" ] || return 1
+    # Keys go to the window under the pointer (there is no window manager).
+    xdotool mousemove "${1:-640}" "${2:-300}"
+}
+
+screenshot_count() {
+    ls "$HOME"/Documents/Velquor/screens/*.png 2>/dev/null | wc -l
+}
+
+# Holds F8 until the next screenshot is saved: the viewer has drawn at least two frames by then.
+take_screenshot() {
+    local before
+    before=$(screenshot_count)
+    xdotool keydown F8
+    for _ in $(seq 1 240); do
+        [ "$(screenshot_count)" -gt "$before" ] && break
+        kill -0 "$viewer" 2>/dev/null || break
+        sleep 0.5
+    done
+    xdotool keyup F8
+    [ "$(screenshot_count)" -gt "$before" ]
+}
+
+# Escape starts the exit fade; the viewer then quits by itself.
+quit_viewer() {
+    xdotool key Escape
+    for _ in $(seq 1 480); do
+        kill -0 "$viewer" 2>/dev/null || break
+        sleep 0.5
+    done
+    kill -0 "$viewer" 2>/dev/null && return 5
+    wait "$viewer"
+    local status=$?
+    viewer=""
+    return $status
+}
+
+# First start of a new user: a screenshot, a step of the filter list (its plus button at
+# 1280 x 720), the exposure up while the camera is stored with F9, then quit.
+drive_first_start() {
+    local start="$HOME/Documents/Velquor/cfg/showroom_start.ini" stored
+    "$program" &
+    viewer=$!
+    # The pointer rests on the filter list's plus button from the start: in the bar's band at the
+    # bottom, so the bar stays up, however fast the frames go.
+    wait_for_window 566 661 || exit 3
+    take_screenshot || exit 4
+    xdotool click 1
+    stored=$(ini_key "$start" CUSTOM_CAMERA_POSITION)
+    xdotool keydown KP_Add keydown F9
+    for _ in $(seq 1 240); do
+        [ "$(ini_key "$start" CUSTOM_CAMERA_POSITION)" != "$stored" ] && break
+        sleep 0.5
+    done
+    xdotool keyup F9 keyup KP_Add
+    quit_viewer
+}
+
+# The second start: a screenshot with F8, then quit.
+drive_second_start() {
+    "$program" &
+    viewer=$!
+    wait_for_window || exit 3
+    xdotool getwindowgeometry "$window" >"$work/geometry"
+    take_screenshot || exit 4
+    ls -t "$HOME"/Documents/Velquor/screens/*.png | head -n 1 >"$work/second_shot"
+    quit_viewer
+}
+
+# Width and height of a PNG file, from its header.
+png_size() {
+    od -An -tu1 -j16 -N8 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+}
+
 start_key() {
     sed -n "s/^$1=//p" cfg/showroom_start.ini | head -n 1 | tr -d '\r'
 }
 
+if [[ $scenario == drive_* ]]; then
+    # A viewer that is still running when the session ends goes with it.
+    viewer=""
+    trap '[ -n "$viewer" ] && kill -9 "$viewer" 2>/dev/null' EXIT
+    "$scenario"
+    exit $?
+fi
+
 case "$scenario" in
+first_run)
+    user_cfg="$HOME/Documents/Velquor/cfg"
+    [ ! -e "$HOME/Documents" ] || fail "the home folder is not fresh"
+    drive drive_first_start
+    status=$?
+    [ "$status" -eq 0 ] || fail "first start: exit status $status"
+    cp "$log" "$work/first_log.txt"
+    # Every per-user file is complete: the working folder's defaults, with the user's changes.
+    for file in cfg/*.ini; do
+        [ -s "$user_cfg/$(basename "$file")" ] || fail "no per-user copy of $file"
+    done
+    [ "$(ini_key "$user_cfg/video.ini" WIDTH)" = "$(ini_key cfg/video.ini WIDTH)" ] || fail "video.ini lost its WIDTH"
+    filter=$(ini_key "$user_cfg/video.ini" FILTER)
+    [ -n "$filter" ] && [ "$filter" != default ] || fail "the changed filter was not saved: '$filter'"
+    [ -f "system/cfg/ppfilters/$filter.ini" ] || fail "the saved filter names no set: $filter"
+    [ -n "$(ini_key "$user_cfg/showroom_start.ini" CUSTOM_CAMERA_POSITION)" ] || fail "F9 stored no camera"
+    [ "$(ini_key "$user_cfg/showroom_start.ini" CAR)" = "$(start_key CAR)" ] || fail "showroom_start.ini lost its CAR"
+
+    drive drive_second_start
+    status=$?
+    [ "$status" -eq 0 ] || fail "second start: exit status $status"
+    grep -F "ERROR: CreateTexture2D" "$log" && fail "the second start could not create its targets"
+    grep -qF "TRACK NOT FOUND" "$work/stderr" && fail "the second start was refused"
+    grep -qF "LOADING PP SET:$filter" "$log" || fail "the second start did not load the saved filter $filter"
+    grep -qF "Geometry: 1280x720" "$work/geometry" || fail "window: $(cat "$work/geometry")"
+    shot=$(cat "$work/second_shot" 2>/dev/null)
+    [ -n "$shot" ] && [ -s "$shot" ] || fail "the second start took no screenshot"
+    [ "$(png_size "$shot")" = "1280x720" ] || fail "screenshot size $(png_size "$shot")"
+    # A black or empty frame packs into a few kilobytes; the drawn showroom does not.
+    [ "$(stat -c %s "$shot")" -gt 100000 ] || fail "the screenshot looks empty ($(stat -c %s "$shot") bytes)"
+    [ "$(ini_key "$user_cfg/video.ini" FILTER)" = "$filter" ] || fail "the filter changed on the second start"
+    ;;
+fatal_end)
+    # Without the default post-processing set the viewer cannot go on: the user sees why.
+    rm -f system/cfg/ppfilters/default.ini
+    timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 154 ] || fail "exit status $status"
+    grep -qF "cannot initialize Post Processing" "$work/stderr" || fail "the reason is not on standard error"
+    grep -qF "cannot initialize Post Processing" "$log" || fail "the reason is not in the log"
+    ;;
 picture_mode)
     car=$(start_key CAR)
     skin=$(start_key SKIN)
@@ -94,6 +248,10 @@ picture_mode)
     magic=$(head -c 3 "$preview" | od -An -tx1 | tr -d ' \n')
     [ "$magic" = "ffd8ff" ] || fail "preview is not a JPEG image ($magic)"
     grep -q "^1:pictureMode$" "$log" || fail "the log does not list the argument"
+    # The preset camera shows the whole car in the middle of the picture, with full contrast.
+    if [ -n "$checker" ]; then
+        "$checker" "$preview" || fail "the preview: $("$checker" "$preview")"
+    fi
     ;;
 filter_sets)
     # Each post-processing set of the sample content gives its own picture of the car: the

@@ -153,7 +153,7 @@ TEST_F(PostProcessCamera, BuildsTheDefaultSetTargetsAndContext) {
     EXPECT_EQ(camera->params.colorSource.view, camera->sceneTarget->color->shaderView);
     EXPECT_EQ(camera->params.depthSource.view, camera->sceneTarget->depth->shaderView);
     EXPECT_EQ(camera->getOutputTarget(), vrxGetBackBuffer());
-    EXPECT_FLOAT_EQ(camera->params.toneMapping.gamma, 2.2f);
+    EXPECT_FLOAT_EQ(camera->params.toneMapping.gamma, 1.0f);
     EXPECT_EQ(camera->params.glareQualityWidth, kSize) << "quality 5 x 0.2 x width";
     EXPECT_NE(g_pPfxContext->options().features & pfx::feature::DepthSource, 0u);
     EXPECT_NE(g_pPfxContext->options().features & pfx::feature::GodRays, 0u);

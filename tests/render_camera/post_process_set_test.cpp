@@ -129,7 +129,7 @@ TEST_F(PostProcessSetTest, TheSampleDefaultSetLoadsWithEveryKey) {
     EXPECT_FLOAT_EQ(params.debug.dofFocus, 10);
     EXPECT_EQ(params.toneMapping.hdr, 1);
     EXPECT_EQ(params.toneMapping.function, 0x30002);
-    EXPECT_FLOAT_EQ(params.toneMapping.gamma, 2.2f);
+    EXPECT_FLOAT_EQ(params.toneMapping.gamma, 1.0f);
     EXPECT_EQ(params.autoExposure.enabled, 1);
     EXPECT_FLOAT_EQ(params.autoExposure.max, 3);
     EXPECT_FLOAT_EQ(params.airyDisc.wavelength, 550);

@@ -66,6 +66,19 @@ TEST_F(CarModelTest, SampleCarLoadsAtLodZeroWithSkinAndCockpit) {
     EXPECT_FALSE(car->lightsOn || car->brakeOn || car->doorsOpen);
 }
 
+// Car content has its origin at the car's centre on the ground, and the orbit outside picture
+// mode turns about that point: the sample car's box is centred on it and stands on it.
+TEST_F(CarModelTest, SampleCarHasItsOriginAtItsCentreOnTheGround) {
+    useSampleCar();
+    CarModel* car = loadCar();
+    Node::updateWorldMatricesForced(car->carRoot);
+    const BoxExtents box = Node::computeBoundingBox(car->carRoot);
+    EXPECT_NEAR((box.minX + box.maxX) * 0.5f, 0, 0.01f) << box.minX << " .. " << box.maxX;
+    EXPECT_NEAR((box.minZ + box.maxZ) * 0.5f, 0, 0.01f) << box.minZ << " .. " << box.maxZ;
+    EXPECT_NEAR(box.minY, 0, 0.005f);
+    EXPECT_GT(box.maxY, 1.0f);
+}
+
 TEST_F(CarModelTest, TakesTheModelThatLodZeroNames) {
     dw5::Model near, far;
     near.root = groupNode("NEAR", {pointNode("STEER_HR", {}), pointNode("FLYCAM_L_0", {}), pointNode("FLYCAM_R_0", {})});

@@ -143,6 +143,20 @@ TEST_F(ControlBarTest, FilterListHoldsDefaultThenTheSetFiles) {
     ASSERT_GT(items.size(), 1u);
     EXPECT_EQ(items[0], L"default");
     EXPECT_EQ(bar->filterSpinner->value, 0);
+    // The default set has a file of its own too; the list names every set once.
+    ASSERT_TRUE(Path::fileExists(L"system/cfg/ppfilters/default.ini"));
+    std::vector<std::wstring> sets;
+    for (const std::wstring& file : Path::getFiles(L"system/cfg/ppfilters/*.ini"))
+        if (Path::getFileNameWithoutExtension(file) != L"default") sets.push_back(Path::getFileNameWithoutExtension(file));
+    EXPECT_EQ(std::vector<std::wstring>(items.begin() + 1, items.end()), sets);
+}
+
+TEST_F(ControlBarTest, SavedDefaultFilterSelectsTheFirstEntry) {
+    write("cfg/video.ini", "[POST_PROCESS]\nENABLED=1\nFILTER=default\n");
+    settings.postProcessEnabled = true;
+    build();
+    EXPECT_EQ(bar->filterSpinner->value, 0);
+    EXPECT_EQ(bar->filterSpinner->getSelectedItem(), L"default");
 }
 
 TEST_F(ControlBarTest, SavedFilterEqualToTheLastSetIsSelectedAndLoaded) {

@@ -3,19 +3,37 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/image/image.h"
 #include "tests/support/temp_folder.h"
 #include "tools/make-sample/preview/sample_preview.h"
 
 namespace {
 
-TEST(SamplePreview, FourOpaquePicturesWithTheCarInTheMiddle) {
+TEST(SamplePreview, OpaquePicturesWithTheCarInTheMiddle) {
     testing_support::TempFolder out;
     ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
     const sample::PreviewResult result = sample::renderPreview(out.path(), 256, 144);
     ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.pictures.size(), 4u);
-    for (const auto& file : result.pictures) {
+    ASSERT_EQ(result.framing.size(), 5u);
+    ASSERT_EQ(result.pictures.size(), result.framing.size() + result.flights.size());
+    // The views aim at the model's origin: the car's projected box is centred in each of them
+    // (within a tenth of the frame) and fills a fair part of it.
+    for (const sample::CarFraming& f : result.framing) {
+        SCOPED_TRACE(f.view);
+        EXPECT_NEAR(f.centreX, 0.5f, 0.1f);
+        EXPECT_NEAR(f.centreY, 0.5f, 0.1f);
+        EXPECT_TRUE(sample::isCentred(f));
+        EXPECT_GT(std::max(f.width, f.height), 0.4f);
+        EXPECT_LT(std::max(f.width, f.height), 1.0f);
+    }
+    // Along both cockpit paths, doors open, the camera sees the cabin through the door opening:
+    // never a frame filled with the paint of a panel it flies through.
+    ASSERT_GE(result.flights.size(), 6u);
+    for (const sample::FlightFrame& f : result.flights) EXPECT_LT(f.paintFraction, 0.5f) << f.view;
+    for (size_t i = 0; i < result.framing.size(); ++i) {
+        const auto& file = result.pictures[i];
         SCOPED_TRACE(file.filename().string());
         img::Image picture;
         ASSERT_TRUE(img::loadImageFile(file.wstring(), picture, false));

@@ -27,8 +27,20 @@ int writeContent(const char* folder) {
 int writePreview(const char* folder) {
     const sample::PreviewResult result = sample::renderPreview(folder, 1280, 720);
     for (const auto& picture : result.pictures) std::printf("make-sample: wrote %s\n", picture.c_str());
+    bool centred = true;
+    for (const sample::CarFraming& f : result.framing) {
+        std::printf("make-sample: %s: the car's box is centred at %.2f, %.2f of the frame and covers %.2f x %.2f\n",
+                    f.view.c_str(), f.centreX, f.centreY, f.width, f.height);
+        centred = centred && sample::isCentred(f);
+    }
+    for (const sample::FlightFrame& f : result.flights)
+        std::printf("make-sample: %s: the paint fills %.0f%% of the frame\n", f.view.c_str(), f.paintFraction * 100);
     if (!result.error.empty()) {
         std::fprintf(stderr, "make-sample: preview failed: %s\n", result.error.c_str());
+        return 1;
+    }
+    if (!centred) {
+        std::fprintf(stderr, "make-sample: the car is off the centre of a view by more than a tenth of the frame\n");
         return 1;
     }
     return 0;

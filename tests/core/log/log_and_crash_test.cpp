@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/crash_guard.h"
@@ -91,6 +92,21 @@ TEST(FatalExit, EndsTheProcessWithStatus154AndNoReportWithoutTheFilter) {
             raiseCriticalError();
         },
         testing::ExitedWithCode(154), "^reason line\n$");
+}
+
+// The user who started the viewer sees why it ended: the reason is in the log and on standard
+// error (the message box is off in tests).
+TEST(FatalExit, TheReasonGoesToTheLogAndToStandardError) {
+    TempFolder folder;
+    ::setenv("SHOWROOM_NO_DIALOGS", "1", 1);
+    EXPECT_EXIT(
+        {
+            DebugLog log;
+            os::print("earlier line\n");
+            raiseCriticalError(criticalErrorReason(L"COULD NOT FIND WHEEL OBJECT WHEEL_RF"));
+        },
+        testing::ExitedWithCode(154), "^Brelvik: CRITICAL ERROR\nCOULD NOT FIND WHEEL OBJECT WHEEL_RF\n$");
+    EXPECT_EQ(folder.read(logFile), "earlier line\nBrelvik: CRITICAL ERROR\nCOULD NOT FIND WHEEL OBJECT WHEEL_RF\n");
 }
 
 TEST(FatalExit, PrintsTheCrashReportWhenTheSymbolFileIsPresent) {

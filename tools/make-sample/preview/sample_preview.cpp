@@ -1,5 +1,7 @@
 #include "tools/make-sample/preview/sample_preview.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "core/graphics_settings.h"
@@ -13,10 +15,13 @@
 #include "render/graphics_manager.h"
 #include "render/render_target.h"
 #include "render/scene/dw5_io.h"
+#include "platform/math/xmath.h"
 #include "render/scene/node.h"
 #include "render/texture_ref.h"
 #include "showroom/mirrors/showroom_mirror_camera.h"
 #include "showroom/mirrors/showroom_mirrors.h"
+#include "tools/make-sample/preview/paint_pixel.h"
+#include "tools/make-sample/sample/car_animations.h"
 #include "tools/make-sample/sample/car_model.h"
 #include "tools/make-sample/sample/showroom_studio.h"
 
@@ -26,19 +31,22 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PreviewView {
-    const char* name;
+    std::string name;
     vec3f eye;
     vec3f target;
     float fov;
 };
 
-// Metres around the car, whose nose points to +Z and whose left side faces +X; the sample
-// lighting falls on the right side.
+// Metres around the model's origin, which is the car's centre on the ground: the nose points to
+// +Z and the left side faces +X; the sample lighting falls on the right side. Every view aims at
+// a point above the origin, as the viewer's orbit does, so a car whose origin is off its centre
+// shows off-centre here too.
 const PreviewView kViews[] = {
-    {"front_three_quarter", {4.3f, 1.45f, 5.4f}, {0, 0.55f, 0.15f}, 34},
-    {"rear_three_quarter", {-4.6f, 1.7f, -5.0f}, {0, 0.6f, -0.2f}, 34},
+    {"front_three_quarter", {4.3f, 1.45f, 5.4f}, {0, 0.55f, 0}, 34},
+    {"rear_three_quarter", {-4.6f, 1.7f, -5.0f}, {0, 0.6f, 0}, 34},
     {"side", {-7.6f, 0.85f, 0}, {0, 0.62f, 0}, 32},
-    {"high_front", {0, 4.6f, 6.2f}, {0, 0.4f, 0.1f}, 36},
+    {"high_front", {0, 4.6f, 6.2f}, {0, 0.4f, 0}, 36},
+    {"top", {1.2f, 5.0f, 0}, {0, 0.5f, 0}, 45},
 };
 
 // The camera transform: rows right, up, back (the camera looks along minus back), position.
@@ -94,6 +102,28 @@ public:
     }
 
     bool ready() const { return graphics != nullptr && loaded == 2; }
+
+    BoxExtents carBox() {
+        Node::updateWorldMatricesForced(carTree);
+        return Node::computeBoundingBox(carTree);
+    }
+
+    // The doors at the end of their opening animation, as the viewer has them during a flight.
+    void openDoors() {
+        for (const car::AnimationFile& file : car::buildAnimations()) {
+            if (file.fileName.rfind("car_door_", 0) != 0) continue;
+            for (const tzanim::AnimationTrack& track : file.tracks) {
+                Node* door = carTree->find(std::wstring(track.name.begin(), track.name.end()), true);
+                if (!door || track.keys.empty()) continue;
+                const tzanim::AnimationKey& open = track.keys.back();
+                xm::matrixFromQuaternion({open.rotation.x, open.rotation.y, open.rotation.z, open.rotation.w},
+                                            door->matrix.m);
+                door->matrix.m[12] = open.translation.x;
+                door->matrix.m[13] = open.translation.y;
+                door->matrix.m[14] = open.translation.z;
+            }
+        }
+    }
 
     bool draw(const PreviewView& view, img::Image& picture) {
         // The sun's cascaded shadows and the glass of the transparent pass, as the viewer draws them.
@@ -163,6 +193,59 @@ private:
     vec3f mirrorPosition;
 };
 
+// The car's box corners through the view's camera: the rectangle they cover on the screen.
+CarFraming frameBox(const PreviewView& view, const BoxExtents& box, float aspect) {
+    const mat44f m = lookFrom(view.eye, view.target);
+    const vec3f right(m(0, 0), m(0, 1), m(0, 2)), up(m(1, 0), m(1, 1), m(1, 2)), back(m(2, 0), m(2, 1), m(2, 2));
+    const float t = std::tan(view.fov * 0.5f * 3.14159265f / 180.0f);
+    float left = 1, rightEdge = -1, top = -1, bottom = 1;
+    for (int i = 0; i < 8; ++i) {
+        const vec3f corner((i & 1) ? box.maxX : box.minX, (i & 2) ? box.maxY : box.minY, (i & 4) ? box.maxZ : box.minZ);
+        const vec3f d = corner - view.eye;
+        const float depth = -dot(d, back);
+        if (depth <= 0) continue;
+        const float x = dot(d, right) / (depth * t * aspect), y = dot(d, up) / (depth * t);
+        left = std::min(left, x), rightEdge = std::max(rightEdge, x);
+        bottom = std::min(bottom, y), top = std::max(top, y);
+    }
+    CarFraming f;
+    f.view = view.name;
+    f.centreX = 0.5f + (left + rightEdge) * 0.25f;
+    f.centreY = 0.5f - (top + bottom) * 0.25f;
+    f.width = (rightEdge - left) * 0.5f;
+    f.height = (top - bottom) * 0.5f;
+    return f;
+}
+
+}  // namespace
+
+bool isCentred(const CarFraming& framing, float tolerance) {
+    return std::fabs(framing.centreX - 0.5f) <= tolerance && std::fabs(framing.centreY - 0.5f) <= tolerance;
+}
+
+namespace {
+
+// The flight views: every point of both cockpit paths between the outermost one and the eye,
+// looking at the steering wheel as the viewer's flight does.
+std::vector<PreviewView> flightViews() {
+    std::vector<PreviewView> views;
+    for (bool left : {true, false}) {
+        const std::vector<vec3f> path = car::cockpitPath(left);
+        for (size_t k = 1; k + 1 < path.size(); ++k)
+            views.push_back({std::string("cockpit_") + (left ? "left_" : "right_") + std::to_string(k), path[k],
+                             car::steeringWheelCentre(), 45});
+    }
+    return views;
+}
+
+float paintFraction(const img::Image& picture) {
+    const img::Subresource& top = picture.subresources.front();
+    size_t paint = 0;
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x) paint += isPaintPixel(&top.data[y * top.rowPitch + x * 4]) ? 1 : 0;
+    return float(paint) / float(picture.width * picture.height);
+}
+
 }  // namespace
 
 PreviewResult renderPreview(const fs::path& outFolder, int width, int height) {
@@ -174,22 +257,34 @@ PreviewResult renderPreview(const fs::path& outFolder, int width, int height) {
         result.error = "the car or the showroom did not load (run in the working folder)";
         return result;
     }
-    for (const PreviewView& view : kViews) {
-        img::Image picture;
+    const BoxExtents box = scene.carBox();
+    auto drawAndSave = [&](const PreviewView& view, img::Image& picture) {
         if (!scene.draw(view, picture)) {
             result.error = "the back buffer could not be read";
-            return result;
+            return false;
         }
         // Glass leaves a partial alpha in the back buffer; the picture is opaque.
         std::vector<uint8_t>& pixels = picture.subresources.front().data;
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-        const fs::path file = outFolder / (std::string(view.name) + ".png");
+        const fs::path file = outFolder / (view.name + ".png");
         std::string error;
         if (!img::saveImageFile(file.wstring(), img::SaveFormat::PNG, picture, &error)) {
             result.error = file.string() + ": " + error;
-            return result;
+            return false;
         }
         result.pictures.push_back(file);
+        return true;
+    };
+    for (const PreviewView& view : kViews) {
+        result.framing.push_back(frameBox(view, box, float(width) / float(height)));
+        img::Image picture;
+        if (!drawAndSave(view, picture)) return result;
+    }
+    scene.openDoors();
+    for (const PreviewView& view : flightViews()) {
+        img::Image picture;
+        if (!drawAndSave(view, picture)) return result;
+        result.flights.push_back({view.name, paintFraction(picture)});
     }
     return result;
 }

@@ -36,7 +36,7 @@ tzanim::AnimationTrack hinge(const std::string& node, const vec3f& origin, const
 // The door hinge leans in at the top like the A-pillar; the rear edge swings outwards.
 tzanim::AnimationTrack door(bool left) {
     const vec3f axis = normalizeSafe({left ? -0.12f : 0.12f, 1.0f, 0.1f});
-    return hinge(left ? "DOOR_L" : "DOOR_R", doorHinge(left), axis, radians(left ? -62.0f : 62.0f));
+    return hinge(left ? "DOOR_L" : "DOOR_R", doorHinge(left), axis, radians(left ? -kDoorOpenDegrees : kDoorOpenDegrees));
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ MeshBuilder panel(MeshBuilder part, const vec3f& inside, const vec3f& origin) {
 float deckHeight(float z) { return kDeck(z); }
 float bottomHeight(float z) { return kBottom(z); }
 float halfWidth(float z) { return kHalfWidth(z); }
+float roofHeight(float z) { return kRoof(z); }
+float canopyHalfWidth(float z) { return kCanopyWidth(z); }
 
 vec3f doorHinge(bool left) { return {left ? 0.93f : -0.93f, 0.62f, kDoorFrontZ}; }
 vec3f bonnetHinge() { return {0, kDeck(1.04f), 1.04f}; }

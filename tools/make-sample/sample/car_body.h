@@ -12,6 +12,9 @@ namespace sample::car {
 float deckHeight(float z);
 float bottomHeight(float z);
 float halfWidth(float z);
+// The cabin canopy: its roof line and its half width at the belt line.
+float roofHeight(float z);
+float canopyHalfWidth(float z);
 
 // Hinges in model space: the door hinge on each side, the bonnet's (rear edge) and the boot
 // lid's (front edge). Panels are built relative to them.

@@ -20,6 +20,8 @@ constexpr float kArchRadius = 0.40f;
 // Door hinges at the front edge of each door, and the doors' length.
 constexpr float kDoorFrontZ = 0.88f;
 constexpr float kDoorRearZ = -0.42f;
+// How far the doors swing open about their hinges.
+constexpr float kDoorOpenDegrees = 62;
 
 // Corners in the order of the node names' suffixes.
 enum class Corner { LF, RF, LR, RR };

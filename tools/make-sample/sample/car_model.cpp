@@ -13,9 +13,15 @@
 namespace sample::car {
 
 std::vector<vec3f> cockpitPath(bool left) {
-    const vec3f eye = driverEye();
-    if (left) return {{2.3f, 1.35f, 0.9f}, {1.45f, 1.2f, 0.45f}, {0.9f, 1.12f, 0.1f}, eye};
-    return {{-2.3f, 1.4f, 0.9f}, {-1.3f, 1.28f, 0.4f}, {-0.25f, 1.16f, -0.05f}, eye};
+    // From beside the car, above the roof line and behind the open door, in through the door
+    // opening just above the belt line (the door glass swings away with the door), to the eye.
+    // The right path then crosses the cabin in front of the passenger's head rest.
+    const float s = left ? 1.0f : -1.0f;
+    std::vector<vec3f> path = {{s * 2.5f, 1.85f, -0.45f}, {s * 1.6f, 1.3f, -0.4f}, {s * 1.05f, 1.08f, -0.25f},
+                               {s * 0.66f, 1.08f, -0.19f}};
+    if (!left) path.push_back({-0.1f, 1.1f, -0.17f});
+    path.push_back(driverEye());
+    return path;
 }
 
 std::vector<LevelOfDetail> levelsOfDetail() {

@@ -26,9 +26,10 @@ std::vector<dw5::Node> buildTrim(const ModelBuilder& model, const Detail& d) {
     nodes.push_back(meshNode("GRILLE", boxAt({0.5f, 0.08f, 0.06f}, {0, 0.36f, 2.19f}, 0.3f, d), model, black));
     nodes.push_back(meshNode("SPLITTER", boxAt({0.86f, 0.014f, 0.16f}, {0, 0.15f, 2.08f}, 0.2f, d), model, black));
     nodes.push_back(meshNode("DIFFUSER", boxAt({0.72f, 0.07f, 0.14f}, {0, 0.22f, -2.12f}, 0.25f, d), model, black));
+    // The tips end flush with the tail, so the car's box stays centred on the model's origin.
     MeshBuilder exhaust;
     for (float x : {-0.42f, -0.3f, 0.3f, 0.42f})
-        exhaust.append(rodBetween({x, 0.27f, -2.06f}, {x, 0.27f, -2.3f}, 0.042f, d.steps(20)));
+        exhaust.append(rodBetween({x, 0.27f, -2.06f}, {x, 0.27f, -kHalfLength}, 0.042f, d.steps(20)));
     nodes.push_back(meshNode("EXHAUST", std::move(exhaust), model, model.material("chrome")));
 
     // Rear wing: struts and a blade that tilts about its leading edge.

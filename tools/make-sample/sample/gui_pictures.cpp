@@ -60,6 +60,17 @@ Png strip(int width, int height, float corner) {
     return c.png();
 }
 
+// The value box of the list spinners: the viewer writes the value on it in black, so the box is
+// light.
+Png valueBox(int width, int height, float corner) {
+    const Colour paper{0.9f, 0.91f, 0.93f, 1};
+    VectorCanvas c(width, height);
+    const vec2f m = centreOf(c), half{m.x - 1, m.y - 1};
+    c.fill([=](vec2f p) { return box(p, m, half, corner); }, paper);
+    c.fill([=](vec2f p) { return std::fabs(box(p, m, {half.x - 0.75f, half.y - 0.75f}, corner - 0.75f)) - 0.75f; }, kEdge);
+    return c.png();
+}
+
 Png scrollButton(float direction) {
     VectorCanvas c(32, 32);
     panel(c, 4);
@@ -165,15 +176,20 @@ Png turnArrow(float direction, bool roll) {
     return c.png();
 }
 
-// Two letters in strokes on a dark badge.
+// Two letters in strokes on a dark badge. The viewer draws it at its own size in the bottom-right
+// corner, beside the control bar: at 1280 pixels wide the bar's help button ends 122 pixels
+// from the right edge, so the badge stays narrower than that.
 Png appLogo() {
-    VectorCanvas c(256, 96);
-    panel(c, 18, kAccent);
+    constexpr float k = 0.4375f;  // of the 256 x 96 drawing
+    VectorCanvas c(112, 42);
+    panel(c, 18 * k, kAccent);
     const Colour white{0.95f, 0.95f, 0.97f, 1};
-    c.fill([](vec2f p) { return segment(p, {62, 24}, {90, 72}, 6); }, white);
-    c.fill([](vec2f p) { return segment(p, {90, 72}, {118, 24}, 6); }, white);
-    c.fill([](vec2f p) { return ring(p, {170, 48}, 24, 6); }, white);
-    c.fill([](vec2f p) { return segment(p, {178, 58}, {200, 78}, 6); }, kAccent);
+    const float stroke = 6 * k;
+    auto at = [](float x, float y) { return vec2f{x * k, y * k}; };
+    c.fill([=](vec2f p) { return segment(p, at(62, 24), at(90, 72), stroke); }, white);
+    c.fill([=](vec2f p) { return segment(p, at(90, 72), at(118, 24), stroke); }, white);
+    c.fill([=](vec2f p) { return ring(p, at(170, 48), 24 * k, stroke); }, white);
+    c.fill([=](vec2f p) { return segment(p, at(178, 58), at(200, 78), stroke); }, kAccent);
     return c.png();
 }
 
@@ -195,7 +211,7 @@ std::vector<OutputFile> guiFiles() {
         {gui + "skin.ini", skin()},
         {gui + "logo_vq_app.png", asBytes(appLogo())},
         {gui + "systemMessage/bar.png", asBytes(separator())},
-        {spinner + "backContainer.png", asBytes(strip(128, 32, 6))},
+        {spinner + "backContainer.png", asBytes(valueBox(128, 32, 6))},
         {spinner + "labelContainer.png", asBytes(strip(128, 24, 5))},
         {spinner + "leftContainerArrow.png", asBytes(containerArrow(-1))},
         {spinner + "rightContainerArrow.png", asBytes(containerArrow(1))},

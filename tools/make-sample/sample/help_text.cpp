@@ -3,22 +3,26 @@
 namespace sample {
 
 TextFile helpText() {
-    // The box is monospaced and 350 pixels wide: lines stay short. No line may begin with '[',
-    // which would start a new block.
+    // Every key the viewer answers, with the sample car's own parts. The box is monospaced and
+    // 350 pixels wide, with room for sixteen lines above the bar: lines stay within 32 characters.
+    // No line may begin with '[', which would start a new block.
     const char* const lines[] = {
-        "SHOWROOM CONTROLS",
-        "",
-        "Arrow keys      orbit the camera",
-        "Right drag      orbit the camera",
-        "Mouse wheel     zoom",
-        "F7              free camera",
-        "Enter           enter or leave the car",
-        "F9 (held)       store the custom camera",
-        "Space           open or close the doors",
-        "",
-        "The bar at the bottom sets exposure,",
-        "light, depth of field, filter, skin,",
-        "rotation speed and camera roll.",
+        "Arrows, right drag  orbit",
+        "Mouse wheel zoom   F / G roll",
+        "Shift / Tab  turn slower/faster",
+        "F7 free camera (arrows move,",
+        "   right drag looks around)",
+        "Enter in/out car   Space doors",
+        "Numpad 7 / 8   lights / brakes",
+        "I / W          paddles / wipers",
+        "Numpad 0 / 1   wing up / tilt",
+        "Numpad 4 / 5   bonnet / boot",
+        "Numpad + / -   exposure",
+        "Ctrl Numpad +/- field of view",
+        "Page Up/Down   skin back / next",
+        "Q / E          hold the sun",
+        "F8 screenshot  F9 store camera",
+        "Escape         quit",
     };
     std::string text = "[HELP]\n";
     for (const char* line : lines) text += std::string(line) + "\n";

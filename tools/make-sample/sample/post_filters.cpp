@@ -16,12 +16,15 @@ struct Look {
     int chromaticAberration, lensDistortion;
 };
 
+// The scene reaches the kit already in display colours, so a set's gamma is a change of look on
+// top of it, not an encoding: 1 keeps the picture's own contrast (larger values lift the darks
+// into a grey veil).
 const Look kLooks[] = {
-    {"default", 1.0f, 2.2f, 1, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 6500.0f, 0.3f, 1.0f, 0.9f, 2, 0.4f, 0, 0},
-    {"vivid", 1.1f, 2.2f, 1, 0.0f, 1.35f, 1.05f, 1.12f, 0.0f, 6500.0f, 0.35f, 1.3f, 0.8f, 2, 0.5f, 1, 0},
-    {"monochrome", 1.0f, 2.0f, 1, 0.0f, 0.0f, 1.0f, 1.2f, 0.0f, 6500.0f, 0.5f, 0.8f, 0.9f, 1, 0.3f, 0, 0},
-    {"warm_film", 0.95f, 2.3f, 0, 4.0f, 0.9f, 1.02f, 1.05f, 0.25f, 5200.0f, 0.6f, 1.1f, 0.85f, 3, 0.6f, 1, 1},
-    {"cool_studio", 1.05f, 2.2f, 1, -3.0f, 0.85f, 1.0f, 0.95f, 0.0f, 7800.0f, 0.2f, 0.7f, 0.95f, 0, 0.2f, 0, 0},
+    {"default", 1.0f, 1.0f, 1, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 6500.0f, 0.3f, 1.0f, 0.9f, 2, 0.4f, 0, 0},
+    {"vivid", 1.1f, 1.0f, 1, 0.0f, 1.35f, 1.05f, 1.12f, 0.0f, 6500.0f, 0.35f, 1.3f, 0.8f, 2, 0.5f, 1, 0},
+    {"monochrome", 1.0f, 1.0f, 1, 0.0f, 0.0f, 1.0f, 1.2f, 0.0f, 6500.0f, 0.5f, 0.8f, 0.9f, 1, 0.3f, 0, 0},
+    {"warm_film", 0.95f, 1.1f, 0, 4.0f, 0.9f, 1.02f, 1.05f, 0.25f, 5200.0f, 0.6f, 1.1f, 0.85f, 3, 0.6f, 1, 1},
+    {"cool_studio", 1.05f, 1.0f, 1, -3.0f, 0.85f, 1.0f, 0.95f, 0.0f, 7800.0f, 0.2f, 0.7f, 0.95f, 0, 0.2f, 0, 0},
 };
 
 std::string setText(const Look& look) {

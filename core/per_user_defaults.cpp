@@ -1,0 +1,42 @@
+#include "core/per_user_defaults.h"
+
+#include <string>
+
+#include "core/ini_reader.h"
+#include "core/path.h"
+#include "platform/os/files.h"
+#include "platform/os/print.h"
+
+namespace {
+
+constexpr const wchar_t* kDefaultsFolder = L"cfg/";
+
+// Creates every missing level of the folder path, as far as it can.
+void createFolders(const std::wstring& folder) {
+    for (std::size_t end = folder.find_first_of(L"/\\", 1); end != std::wstring::npos;
+         end = folder.find_first_of(L"/\\", end + 1))
+        Path::createFolder(folder.substr(0, end));
+    Path::createFolder(folder);
+}
+
+}  // namespace
+
+void copyPerUserDefaults() {
+    const std::wstring base = INIReaderDocuments::resolveBaseFolder();
+    // Without a base folder the per-user names are the working folder's own files.
+    if (base.empty()) return;
+    const std::wstring userFolder = base + kDefaultsFolder;
+    createFolders(base + L"cfg");
+    if (!os::isFolder(userFolder)) {
+        os::print("ERROR: cannot create the settings folder %S\n", userFolder.c_str());
+        return;
+    }
+    for (const os::FindEntry& entry : os::findFiles(std::wstring(kDefaultsFolder) + L"*.*")) {
+        if (entry.isFolder) continue;
+        const std::wstring from = kDefaultsFolder + entry.name;
+        const std::wstring to = userFolder + entry.name;
+        if (os::fileOpens(to) || os::isFolder(to)) continue;
+        if (!os::copyFileIfMissing(from, to))
+            os::print("ERROR: cannot copy the default settings file %S to %S\n", from.c_str(), to.c_str());
+    }
+}

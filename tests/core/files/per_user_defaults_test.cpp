@@ -1,0 +1,90 @@
+// The per-user folder receives the working folder's default settings before the first per-user
+// read. The base folder is worked out once per process, so each test runs in a process of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "core/ini_reader.h"
+#include "core/per_user_defaults.h"
+#include "tests/support/temp_folder.h"
+
+using testing_support::TempFolder;
+
+namespace {
+
+const char* const kDocuments = "[FOLDER]\nPROGRAM_NAME=Velquor\n";
+const char* const kVideo = "[VIDEO]\r\nWIDTH=1280\r\nHEIGHT=720\r\n";
+const char* const kStart = "[SHOWROOM]\nCAR=coupe\nTRACK=hall\n";
+
+// A working folder whose per-user folder is Documents/Velquor/, with two default settings files.
+void writeWorkingFolder(const TempFolder& folder) {
+    folder.write("system/cfg/inireaderdocuments.ini", kDocuments);
+    folder.write("cfg/video.ini", kVideo);
+    folder.write("cfg/showroom_start.ini", kStart);
+}
+
+TEST(PerUserDefaults, AFreshHomeGetsACompleteCopyOfEveryDefault) {
+    TempFolder folder;
+    writeWorkingFolder(folder);
+    folder.write("cfg/notes/readme.txt", "a folder inside cfg is not a settings file");
+    ASSERT_FALSE(std::filesystem::exists(folder.path() / "Documents"));
+
+    copyPerUserDefaults();
+
+    EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), kVideo);
+    EXPECT_EQ(folder.read("Documents/Velquor/cfg/showroom_start.ini"), kStart);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Documents/Velquor/cfg/notes"));
+    // Nothing but the copies: no temporary file is left beside them.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path() / "Documents/Velquor/cfg"))
+        ++files;
+    EXPECT_EQ(files, 2);
+    // The per-user reader now reads the user's copy.
+    INIReaderDocuments video(L"cfg/video.ini");
+    EXPECT_NE(video.fileName, L"cfg/video.ini");
+    EXPECT_EQ(video.getInt(L"VIDEO", L"HEIGHT"), 720);
+}
+
+TEST(PerUserDefaults, AUsersOwnFileIsNeverReplaced) {
+    TempFolder folder;
+    writeWorkingFolder(folder);
+    // A file the user edited, and one that differs only in letter case from a default.
+    folder.write("Documents/Velquor/cfg/video.ini", "[POST_PROCESS]\nFILTER=mine\n");
+    folder.write("Documents/Velquor/cfg/Showroom_Start.ini", "[SHOWROOM]\nCAR=other\n");
+
+    copyPerUserDefaults();
+    copyPerUserDefaults();  // a second start changes nothing either
+
+    EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), "[POST_PROCESS]\nFILTER=mine\n");
+    EXPECT_EQ(folder.read("Documents/Velquor/cfg/Showroom_Start.ini"), "[SHOWROOM]\nCAR=other\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Documents/Velquor/cfg/showroom_start.ini"));
+}
+
+TEST(PerUserDefaults, TheWorkingFolderAsUserFolderCopiesNothing) {
+    TempFolder folder;
+    folder.write("system/cfg/inireaderdocuments.ini", "[FOLDER]\nPROGRAM_NAME=Velquor\nBYPASS_DOCUMENT_FOLDER=1\n");
+    folder.write("cfg/video.ini", kVideo);
+    copyPerUserDefaults();
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Documents"));
+    EXPECT_EQ(folder.read("cfg/video.ini"), kVideo);
+}
+
+TEST(PerUserDefaults, AFolderThatCannotBeMadeIsReportedAndTheStartGoesOn) {
+    TempFolder folder;
+    folder.write("system/cfg/inireaderdocuments.ini", kDocuments);
+    folder.write("cfg/video.ini", kVideo);
+    folder.write("Documents/Velquor/cfg", "a file where the folder should be");
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    copyPerUserDefaults();
+    std::fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("ERROR: cannot create the settings folder "), std::string::npos) << out;
+    EXPECT_EQ(folder.read("Documents/Velquor/cfg"), "a file where the folder should be");
+    // The working folder's copy still serves the reader.
+    INIReaderDocuments video(L"cfg/video.ini");
+    EXPECT_EQ(video.getInt(L"VIDEO", L"WIDTH"), 1280);
+}
+
+}  // namespace
