@@ -202,6 +202,7 @@ void readAdapterInfo() {
     if (!renderer) return;
     g_adapter.renderer = os::fromUtf8(renderer);
     g_adapter.vendor = vendor ? vendor : "";
+    g_adapter.softwareRasterizer = std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe");
     g_adapter.version = version ? version : "";
     auto counts = [](GLenum internal) {
         std::vector<uint32_t> out;
@@ -351,6 +352,13 @@ Result createDevice(Adapter*, uint32_t, const FeatureLevel* levels, uint32_t lev
 }
 
 FeatureLevel Device::featureLevel() const { return impl_->level; }
+
+uint32_t Device::affordableAnisotropy() const {
+    // A software rasterizer runs the elliptical anisotropic filter per pixel on the CPU: one
+    // steep texture can hold a frame for seconds.
+    if (deviceIsSoftwareRasterizer()) return 1;
+    return static_cast<uint32_t>(std::clamp(adapterInfo().maxAnisotropy, 1.0f, 16.0f));
+}
 
 void Device::getImmediateContext(Context** context) {
     if (!context) return;

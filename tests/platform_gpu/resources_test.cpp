@@ -33,6 +33,26 @@ TEST_F(Resources, FeatureLevelsAndTheForcedLevel) {
     EXPECT_EQ(d, nullptr);
 }
 
+TEST_F(Resources, AffordableAnisotropyIsOneOnASoftwareRasterizer) {
+    gpu::Factory* factory = nullptr;
+    gpu::Adapter* adapter = nullptr;
+    gpu::AdapterDesc desc;
+    ASSERT_EQ(gpu::createFactory(&factory), gpu::Result::Ok);
+    ASSERT_EQ(factory->enumAdapters(0, &adapter), gpu::Result::Ok);
+    adapter->getDesc(desc);
+    adapter->release();
+    factory->release();
+    const bool software = desc.description.find(L"llvmpipe") != std::wstring::npos ||
+                          desc.description.find(L"softpipe") != std::wstring::npos;
+    if (software) EXPECT_EQ(env().device->affordableAnisotropy(), 1u);
+    gpu::test::forceSoftwareRasterizer(true);
+    EXPECT_EQ(env().device->affordableAnisotropy(), 1u);
+    // Taken for a GPU, the device offers what its sampler parameter accepts (llvmpipe: 16).
+    gpu::test::forceSoftwareRasterizer(false);
+    EXPECT_EQ(env().device->affordableAnisotropy(), software ? 16u : env().device->affordableAnisotropy());
+    EXPECT_GE(env().device->affordableAnisotropy(), 1u);
+}
+
 TEST_F(Resources, SampleCountsTheDeviceCannotDoFailCreation) {
     uint32_t levels = 9;
     env().device->checkMultisampleQualityLevels(gpu::format::R8G8B8A8_UNORM, 4, &levels);
