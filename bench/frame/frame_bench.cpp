@@ -1,14 +1,15 @@
 // Whole frames of the real showroom on the sample content, drawn as the main loop draws them:
-// frames per second, median and worst frame time and the GPU time of each pass, per window size
-// and effect level; and the start-up: start to the first presented frame, picture mode start to
+// frames per second, median and worst frame time, the CPU time of all the renderer's threads and
+// the GPU time of each pass, per window size and effect level; and the start-up: start to the first presented frame, picture mode start to
 // exit.
 //
-// The program runs on a copy of the build's working folder with a fresh home folder; its own
-// output goes to frame_bench.log there. Without DISPLAY the window is offscreen; under xvfb-run it
-// is a real X window. One frame is one iteration: pass --benchmark_min_time=60 for a long run.
+// The program runs on a copy of the build's working folder (or of $SHOWROOM_RUN_DIR, to compare
+// two of them with one program) with a fresh home folder; its own output goes to frame_bench.log
+// there. Without DISPLAY the window is offscreen; under xvfb-run it is a real X window. One frame is one iteration: pass --benchmark_min_time=60 for a long run.
 // BENCH_FRAME_KEEP=1 keeps the copy and its log, and names it on standard error.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,14 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of the whole process, the renderer's threads included, in ms: on a shared machine the
+// work a frame takes varies less than its wall time.
+double processCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -133,6 +142,7 @@ void BM_Frame(benchmark::State& state, int width, int height, EffectLevel level)
         if (!showroom.frame()) break;
     std::vector<double> frameMs;
     PassTimes passes;
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         if (!showroom.frame()) {
@@ -148,6 +158,7 @@ void BM_Frame(benchmark::State& state, int width, int height, EffectLevel level)
     state.counters["fps"] = 1000.0 * static_cast<double>(frameMs.size()) / total;
     state.counters["median_ms"] = median(frameMs);
     state.counters["worst_ms"] = *std::max_element(frameMs.begin(), frameMs.end());
+    state.counters["cpu_ms"] = (processCpuMs() - cpuStart) / static_cast<double>(frameMs.size());
     passes.report(state);
 }
 
@@ -183,7 +194,8 @@ void BM_PictureMode(benchmark::State& state) {
 // folder; the program's output goes to a log there. Returns the descriptor of the real standard
 // output for the benchmark's report.
 int enterWorkingCopy(const fs::path& root) {
-    fs::copy(SHOWROOM_RUN_DIR, root / "run", fs::copy_options::recursive);
+    const char* source = std::getenv("SHOWROOM_RUN_DIR");
+    fs::copy(source && *source ? source : SHOWROOM_RUN_DIR, root / "run", fs::copy_options::recursive);
     fs::create_directories(root / "home");
     ::setenv("HOME", (root / "home").c_str(), 1);
     ::unsetenv("XDG_DOCUMENTS_DIR");
@@ -231,14 +243,13 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/bench-frame-XXXXXX";
     const fs::path root = ::mkdtemp(pattern);
     {
-        const int report = enterWorkingCopy(root);
-        std::ofstream out("/proc/self/fd/" + std::to_string(report));
-        benchmark::ConsoleReporter reporter(::isatty(report) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                             : benchmark::ConsoleReporter::OO_Tabular);
-        reporter.SetOutputStream(&out);
-        reporter.SetErrorStream(&std::cerr);
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        // The report goes to the real standard output, bypassing the C streams the program
+        // prints through.
+        std::ofstream report("/proc/self/fd/" + std::to_string(enterWorkingCopy(root)));
+        std::streambuf* const previous = std::cout.rdbuf(report.rdbuf());
+        benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        std::cout.rdbuf(previous);
     }
     std::error_code ignored;
     fs::current_path(root.parent_path(), ignored);
