@@ -1,7 +1,7 @@
 // Whole frames of the real showroom on the sample content, drawn as the main loop draws them:
 // frames per second, median and worst frame time, the CPU time of all the renderer's threads and
-// the GPU time of each pass, per window size and effect level; and the start-up: start to the first presented frame, picture mode start to
-// exit.
+// the GPU time of each pass, per window size and effect level; and the start-up: start to the
+// first presented frame, picture mode start to exit.
 //
 // The program runs on a copy of the build's working folder (or of $SHOWROOM_RUN_DIR, to compare
 // two of them with one program) with a fresh home folder; its own output goes to frame_bench.log
