@@ -5,7 +5,8 @@
 //
 // The program runs on a copy of the build's working folder (or of $SHOWROOM_RUN_DIR, to compare
 // two of them with one program) with a fresh home folder; its own output goes to frame_bench.log
-// there. Without DISPLAY the window is offscreen; under xvfb-run it is a real X window. One frame is one iteration: pass --benchmark_min_time=60 for a long run.
+// there. Without DISPLAY the window is offscreen; under xvfb-run it is a real X window. One frame
+// is one iteration: pass --benchmark_min_time=60 for a long run.
 // BENCH_FRAME_KEEP=1 keeps the copy and its log, and names it on standard error.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -162,32 +163,32 @@ void BM_Frame(benchmark::State& state, int width, int height, EffectLevel level)
     passes.report(state);
 }
 
-// Start (settings read, window, device, scene) to the first presented frame.
-void BM_FirstFrame(benchmark::State& state) {
+// Each iteration starts the program as its entry does (settings read, window, device, scene) and
+// runs `body` on it; the time counted ends when `body` returns, before the program is torn down.
+template <typename Body>
+void timeStarts(benchmark::State& state, bool pictureMode, Body body) {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         GraphicsSettings settings;
         settings.load();
-        Showroom showroom(settings, false);
-        const uint64_t presents = gpu::test::calls(gpu::test::Call::SwapChainPresent);
-        while (gpu::test::calls(gpu::test::Call::SwapChainPresent) == presents)
-            if (!showroom.frame()) break;
+        Showroom showroom(settings, pictureMode);
+        body(showroom);
         state.SetIterationTime(msSince(start) / 1000.0);
     }
 }
 
-// Picture mode: start, the preview pictures, exit.
+// Start to the first presented frame.
+void BM_FirstFrame(benchmark::State& state) {
+    timeStarts(state, false, [](Showroom& showroom) {
+        const uint64_t presents = gpu::test::calls(gpu::test::Call::SwapChainPresent);
+        while (gpu::test::calls(gpu::test::Call::SwapChainPresent) == presents)
+            if (!showroom.frame()) break;
+    });
+}
+
+// Picture mode: start, the preview pictures, the end of the main loop.
 void BM_PictureMode(benchmark::State& state) {
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        {
-            GraphicsSettings settings;
-            settings.load();
-            Showroom showroom(settings, true);
-            showroom.game->run();
-        }
-        state.SetIterationTime(msSince(start) / 1000.0);
-    }
+    timeStarts(state, true, [](Showroom& showroom) { showroom.game->run(); });
 }
 
 // A copy of the build's working folder with a fresh home folder beside it, made the working
