@@ -691,9 +691,10 @@ Result createSamplerInternal(Device* device, const SamplerDesc& d, SamplerState*
     glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.minLod);
     glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, d.maxLod);
     glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, d.borderColor);
-    if (aniso && adapterInfo().maxAnisotropy > 1) {
-        float a = std::clamp(static_cast<float>(std::max<uint32_t>(d.maxAnisotropy, 1)), 1.0f,
-                             adapterInfo().maxAnisotropy);
+    // The description keeps what was asked; the filter never goes past what the device affords.
+    const float affordable = std::min(adapterInfo().maxAnisotropy, static_cast<float>(device->affordableAnisotropy()));
+    if (aniso && affordable > 1) {
+        float a = std::clamp(static_cast<float>(std::max<uint32_t>(d.maxAnisotropy, 1)), 1.0f, affordable);
         glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
     }
     if (d.filter & 0x80) {
