@@ -178,7 +178,16 @@ void GraphicsManager::createSharedBuffers() {
 }
 
 void GraphicsManager::createSamplers() {
-    samplers[0] = vrxCreateSampler(0, 0, settings.anisotropy, mipLodBias);
+    // The video setting is what the user asked for; the sampler never asks the device for more
+    // than it filters at full speed.
+    int32_t anisotropy = settings.anisotropy;
+    const int32_t affordable = vrxAffordableAnisotropy();
+    if (anisotropy > affordable) {
+        os::print("WARNING: [VIDEO] ANISOTROPIC=%d lowered to %d, the most this renderer filters at full speed\n",
+                  anisotropy, affordable);
+        anisotropy = affordable;
+    }
+    samplers[0] = vrxCreateSampler(0, 0, anisotropy, mipLodBias);
     samplers[1] = vrxCreateSampler(3, 1, 1, 0);
     samplers[2] = vrxCreateSampler(2, 0, 1, 0);
     samplers[3] = vrxCreateSampler(1, 0, 1, 0);

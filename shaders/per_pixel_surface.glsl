@@ -11,11 +11,11 @@ layout(std140, binding = 4) uniform cbMaterial {
 };
 
 layout(binding = 0) uniform sampler2D txDiffuse;
-// Cascade i's depth-only map. Plain samplers (point, clamped: see [SAMPLERS]); the depth compare
-// happens here.
-layout(binding = 6) uniform sampler2D txShadowMap0;
-layout(binding = 7) uniform sampler2D txShadowMap1;
-layout(binding = 8) uniform sampler2D txShadowMap2;
+// Cascade i's depth-only map, compared by its sampler (the shadow-comparison one: LESS, bilinear,
+// clamped; see [SAMPLERS]): one lookup gives the lit share of the 2 x 2 texels round the point.
+layout(binding = 6) uniform sampler2DShadow txShadowMap0;
+layout(binding = 7) uniform sampler2DShadow txShadowMap1;
+layout(binding = 8) uniform sampler2DShadow txShadowMap2;
 
 layout(location = 0) in vec3 vWorldPos;
 layout(location = 1) in vec3 vNormal;
@@ -31,30 +31,28 @@ struct Surface {
     vec3 specular;  // the sun's highlight
 };
 
-// Sampler arrays need uniform indices, and the cascade differs per pixel. No mips: level 0.
-float shadowMapDepth(int cascade, vec2 uv) {
-    if (cascade == 0) return textureLod(txShadowMap0, uv, 0.0).r;
-    if (cascade == 1) return textureLod(txShadowMap1, uv, 0.0).r;
-    return textureLod(txShadowMap2, uv, 0.0).r;
-}
-
-// The share of the sun that reaches the point: 3 x 3 depth compares in the first cascade whose
-// map holds it. A cascade without a shadow pass has a zero matrix (w = 0) and is skipped, so
-// without any the surface is fully lit; so is a point outside every map.
+// The share of the sun that reaches the point, from the first cascade whose map holds it: one
+// filtered compare with the cascade's bias. A wider kernel would reach further across a sloped
+// surface than the bias covers and shadow the surface itself (acne). A cascade without a shadow
+// pass has a zero matrix (w = 0) and is skipped, so without any the surface is fully lit; so is a
+// point outside every map.
 float sunVisibility(vec3 worldPos) {
-    for (int i = 0; i < 3; ++i) {
+    int cascade = -1;
+    vec3 coord = vec3(0.0);
+    for (int i = 2; i >= 0; --i) {
         vec4 p = vec4(worldPos, 1.0) * shadowMatrix[i];
         if (p.w <= 0.0) continue;
         vec3 ndc = p.xyz / p.w;
-        vec2 uv = vec2(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5);
-        if (any(lessThan(vec3(uv, ndc.z), vec3(0.0))) || any(greaterThan(vec3(uv, ndc.z), vec3(1.0)))) continue;
-        float depth = ndc.z - shadowBias[i];
-        float lit = 0.0;
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x)
-                lit += depth <= shadowMapDepth(i, uv + vec2(x, y) * invShadowMapSize) ? 1.0 : 0.0;
-        return lit / 9.0;
+        vec3 c = vec3(ndc.x * 0.5 + 0.5, 0.5 - ndc.y * 0.5, ndc.z);
+        if (all(greaterThanEqual(c, vec3(0.0))) && all(lessThanEqual(c, vec3(1.0)))) {
+            cascade = i;
+            coord = vec3(c.xy, c.z - shadowBias[i]);
+        }
     }
+    // Sampler arrays need uniform indices, and the cascade differs per pixel. No mips: level 0.
+    if (cascade == 0) return textureLod(txShadowMap0, coord, 0.0);
+    if (cascade == 1) return textureLod(txShadowMap1, coord, 0.0);
+    if (cascade == 2) return textureLod(txShadowMap2, coord, 0.0);
     return 1.0;
 }
 

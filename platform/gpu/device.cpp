@@ -202,6 +202,7 @@ void readAdapterInfo() {
     if (!renderer) return;
     g_adapter.renderer = os::fromUtf8(renderer);
     g_adapter.vendor = vendor ? vendor : "";
+    g_adapter.softwareRasterizer = std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe");
     g_adapter.version = version ? version : "";
     auto counts = [](GLenum internal) {
         std::vector<uint32_t> out;
@@ -351,6 +352,13 @@ Result createDevice(Adapter*, uint32_t, const FeatureLevel* levels, uint32_t lev
 }
 
 FeatureLevel Device::featureLevel() const { return impl_->level; }
+
+uint32_t Device::affordableAnisotropy() const {
+    // A software rasterizer runs the elliptical anisotropic filter per pixel on the CPU: one
+    // steep texture can hold a frame for seconds.
+    if (deviceIsSoftwareRasterizer()) return 1;
+    return static_cast<uint32_t>(std::clamp(adapterInfo().maxAnisotropy, 1.0f, 16.0f));
+}
 
 void Device::getImmediateContext(Context** context) {
     if (!context) return;
@@ -683,9 +691,10 @@ Result createSamplerInternal(Device* device, const SamplerDesc& d, SamplerState*
     glSamplerParameterf(s, GL_TEXTURE_MIN_LOD, d.minLod);
     glSamplerParameterf(s, GL_TEXTURE_MAX_LOD, d.maxLod);
     glSamplerParameterfv(s, GL_TEXTURE_BORDER_COLOR, d.borderColor);
-    if (aniso && adapterInfo().maxAnisotropy > 1) {
-        float a = std::clamp(static_cast<float>(std::max<uint32_t>(d.maxAnisotropy, 1)), 1.0f,
-                             adapterInfo().maxAnisotropy);
+    // The description keeps what was asked; the filter never goes past what the device affords.
+    const float affordable = std::min(adapterInfo().maxAnisotropy, static_cast<float>(device->affordableAnisotropy()));
+    if (aniso && affordable > 1) {
+        float a = std::clamp(static_cast<float>(std::max<uint32_t>(d.maxAnisotropy, 1)), 1.0f, affordable);
         glSamplerParameterf(s, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
     }
     if (d.filter & 0x80) {

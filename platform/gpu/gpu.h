@@ -549,6 +549,10 @@ public:
     // The DXGI device's maximum frame latency (frames queued before present waits); default 3.
     Result setMaximumFrameLatency(uint32_t frames);
     uint32_t maximumFrameLatency() const;
+    // The highest maximum anisotropy the device filters at full speed: 1 on a software
+    // rasterizer, whose anisotropic filter can take seconds per frame; otherwise what the
+    // hardware offers (at most 16).
+    uint32_t affordableAnisotropy() const;
 
     struct Impl;
     Impl* impl() const { return impl_; }

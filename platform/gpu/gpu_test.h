@@ -82,7 +82,10 @@ void resetCounters();
 // Devices created from now on report this feature level (GL 4.5 stays underneath).
 void forceFeatureLevel(FeatureLevel level);
 void clearForcedFeatureLevel();
-// Injections, counters and the forced level back to none.
+// The device reports itself as a software rasterizer (true) or a GPU (false) from now on.
+void forceSoftwareRasterizer(bool software);
+void clearForcedRasterizer();
+// Injections, counters, the forced level and rasterizer back to none.
 void reset();
 
 // gpu objects alive in the process (Object constructed and not yet destroyed).

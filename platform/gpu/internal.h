@@ -75,6 +75,8 @@ bool injectFailure(test::Call call);
 void countCall(test::Call call);
 // The feature level a new device reports at most (the forced one, else 11_0).
 FeatureLevel deviceFeatureLevel();
+// The software-rasterizer flag of the adapter, or the one a test forced.
+bool deviceIsSoftwareRasterizer();
 
 // ---- Device core ----------------------------------------------------------------------------
 
@@ -100,7 +102,8 @@ struct AdapterInfo {
     uint64_t videoMemory = 0;
     std::vector<uint32_t> colorSamples;   // supported multisample counts (RGBA8)
     std::vector<uint32_t> depthSamples;   // (DEPTH_COMPONENT32F)
-    float maxAnisotropy = 1;
+    float maxAnisotropy = 1;              // what the sampler parameter accepts
+    bool softwareRasterizer = false;      // Mesa's llvmpipe or softpipe
 };
 const AdapterInfo& adapterInfo();
 // Creates the GL 4.5 core context on a window, sets the fixed conventions; null on failure.

@@ -19,6 +19,8 @@ uint64_t g_calls[static_cast<int>(test::Call::Count)];
 uint64_t g_fired[static_cast<int>(test::Call::Count)];
 bool g_forced = false;
 FeatureLevel g_forcedLevel = FeatureLevel::Level11_0;
+bool g_rasterizerForced = false;
+bool g_forcedSoftware = false;
 
 DeviceCore* g_current = nullptr;
 
@@ -113,6 +115,10 @@ void countCall(test::Call call) { ++g_calls[static_cast<int>(call)]; }
 
 FeatureLevel deviceFeatureLevel() { return g_forced ? g_forcedLevel : FeatureLevel::Level11_0; }
 
+bool deviceIsSoftwareRasterizer() {
+    return g_rasterizerForced ? g_forcedSoftware : adapterInfo().softwareRasterizer;
+}
+
 namespace test {
 
 const char* callName(Call call) {
@@ -153,10 +159,17 @@ void forceFeatureLevel(FeatureLevel level) {
 }
 void clearForcedFeatureLevel() { g_forced = false; }
 
+void forceSoftwareRasterizer(bool software) {
+    g_rasterizerForced = true;
+    g_forcedSoftware = software;
+}
+void clearForcedRasterizer() { g_rasterizerForced = false; }
+
 void reset() {
     for (auto& i : g_injections) i = Injection{};
     resetCounters();
     clearForcedFeatureLevel();
+    clearForcedRasterizer();
 }
 
 uint32_t liveObjects() { return g_live; }

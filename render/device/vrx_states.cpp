@@ -137,6 +137,10 @@ gpu::SamplerState* vrxCreateSampler(int32_t type, int32_t address, int32_t aniso
     return sampler;
 }
 
+int32_t vrxAffordableAnisotropy() {
+    return vrxState().device ? static_cast<int32_t>(vrxState().device->affordableAnisotropy()) : 1;
+}
+
 void vrxSetSampler(gpu::SamplerState* sampler, int32_t slot) {
     if (slot < 0 || !vrxState().context) return;
     vrxState().context->setPixelSamplers(static_cast<uint32_t>(slot), 1, &sampler);

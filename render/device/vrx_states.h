@@ -23,6 +23,9 @@ void vrxSetPrimitiveType(int32_t type);
 // Address 1 clamps, anything else wraps. Null on failure.
 gpu::SamplerState* vrxCreateSampler(int32_t type, int32_t address, int32_t anisotropy, float lodBias);
 void vrxSetSampler(gpu::SamplerState* sampler, int32_t slot);
+// The highest anisotropy the device filters at full speed (1 on a software rasterizer); 1 without
+// a device.
+int32_t vrxAffordableAnisotropy();
 void vrxReleaseSampler(gpu::SamplerState* sampler);
 
 // The table entries, created by vrxInit (null when creation fails).

@@ -1,4 +1,6 @@
 // Resources, views, shaders and the hooks of the gpu layer.
+#include <epoxy/gl.h>
+
 #include <cstring>
 
 #include "platform/gpu/gpu_image.h"
@@ -31,6 +33,47 @@ TEST_F(Resources, FeatureLevelsAndTheForcedLevel) {
     const gpu::FeatureLevel only11[] = {gpu::FeatureLevel::Level11_0};
     EXPECT_EQ(gpu::createDevice(nullptr, 0, only11, 1, &d, &level, nullptr), gpu::Result::Unsupported);
     EXPECT_EQ(d, nullptr);
+}
+
+// The anisotropy a sampler filters with, as GL holds it.
+float samplerAnisotropy(gpu::SamplerState* sampler) {
+    GLfloat a = 0;
+    glGetSamplerParameterfv(sampler->glName(), GL_TEXTURE_MAX_ANISOTROPY_EXT, &a);
+    return a;
+}
+
+TEST_F(Resources, AffordableAnisotropyIsOneOnASoftwareRasterizer) {
+    gpu::Factory* factory = nullptr;
+    gpu::Adapter* adapter = nullptr;
+    gpu::AdapterDesc desc;
+    ASSERT_EQ(gpu::createFactory(&factory), gpu::Result::Ok);
+    ASSERT_EQ(factory->enumAdapters(0, &adapter), gpu::Result::Ok);
+    adapter->getDesc(desc);
+    adapter->release();
+    factory->release();
+    const bool software = desc.description.find(L"llvmpipe") != std::wstring::npos ||
+                          desc.description.find(L"softpipe") != std::wstring::npos;
+    if (software) EXPECT_EQ(env().device->affordableAnisotropy(), 1u);
+
+    // A sampler that asks for more keeps its description but filters with what the device affords.
+    const struct {
+        bool software;
+        uint32_t affordable;  // on llvmpipe, whose extension offers 16
+        float filtered;
+    } cases[] = {{true, 1, 1}, {false, 16, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.software ? "software" : "gpu");
+        gpu::test::forceSoftwareRasterizer(c.software);
+        if (software) EXPECT_EQ(env().device->affordableAnisotropy(), c.affordable);
+        gpu::SamplerDesc sd;
+        sd.filter = gpu::filter::Anisotropic;
+        sd.maxAnisotropy = 8;
+        gpu::SamplerState* sampler = nullptr;
+        ASSERT_EQ(env().device->createSamplerState(sd, &sampler), gpu::Result::Ok);
+        EXPECT_EQ(sampler->desc().maxAnisotropy, 8u);
+        if (software) EXPECT_FLOAT_EQ(samplerAnisotropy(sampler), c.filtered);
+        sampler->release();
+    }
 }
 
 TEST_F(Resources, SampleCountsTheDeviceCannotDoFailCreation) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -320,6 +321,27 @@ TEST_F(ShadowCamera, ACasterDarkensTheFloorBesideIt) {
             EXPECT_EQ(brightness(x, y), inShadow) << x << "," << y;
         for (const auto& [x, y] : {std::pair{37, 32}, {32, 37}, {32, 27}})
             EXPECT_EQ(brightness(x, y), beside) << x << "," << y;
+    }
+}
+
+// A surface never shadows itself: the floor alone, lit from high up to a low sun, has one
+// brightness everywhere (no acne, no dotted bands).
+TEST_F(ShadowCamera, AFloorLitAtAnyAngleHasNoSelfShadow) {
+    for (float elevation : {60.0f, 30.0f, 15.0f}) {
+        const float a = elevation * 0.017453f;
+        useSun(normalizeSafe({std::cos(a), 0.3f * std::cos(a), -std::sin(a)}));
+        topCamera();
+        auto root = std::make_unique<Node>(L"root");
+        addSquare(root.get(), -8, -8, 8, 8, 0, true);
+        root = compiled(std::move(root));
+        frame(root.get());
+        const int centre = brightness(32, 32);
+        EXPECT_GT(centre, 0) << elevation;
+        int uneven = 0;
+        for (int y = 2; y < scenetest::kSize; y += 3)
+            for (int x = 2; x < scenetest::kSize; x += 3)
+                if (std::abs(brightness(x, y) - centre) > 3) ++uneven;
+        EXPECT_EQ(uneven, 0) << "sun " << elevation << " degrees above the floor";
     }
 }
 

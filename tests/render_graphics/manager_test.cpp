@@ -1,5 +1,8 @@
-// Start-up values of the shared buffers, the state cache and the texture-slot cache.
+// Start-up values of the shared buffers, the samplers, the state cache and the texture-slot cache.
+#include <unistd.h>
+
 #include <functional>
+#include <string>
 
 #include "render/device/vrx.h"
 #include "render/gl_renderer.h"
@@ -41,6 +44,45 @@ TEST_F(GraphicsTest, SharedBuffersHoldTheStartUpBytes) {
     // Shadow biases of the run folder's graphics.ini for a 2048 map, unscaled.
     EXPECT_FLOAT_EQ(floatAt(graphics->cbShadowMaps, 192), 0.000001f);
     EXPECT_FLOAT_EQ(floatAt(graphics->cbShadowMaps, 200), 0.001f);
+}
+
+// The anisotropic sampler asks for the video setting, lowered to what the device filters at full
+// speed, with one warning that names the setting.
+TEST_F(GraphicsTest, AnisotropicSamplerAsksForWhatTheDeviceAffords) {
+    const struct {
+        bool software;
+        int32_t setting;
+        uint32_t sampler;
+        const char* warning;  // null: none
+    } cases[] = {
+        {true, 8, 1, "WARNING: [VIDEO] ANISOTROPIC=8 lowered to 1"},
+        {true, 1, 1, nullptr},
+        {true, 0, 0, nullptr},
+        {false, 8, 8, nullptr},
+        {false, 16, 16, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.setting) + (c.software ? " software" : " gpu"));
+        ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
+        gpu::test::reset();
+        gpu::test::forceSoftwareRasterizer(c.software);
+        GraphicsSettings s = settings();
+        s.anisotropy = c.setting;
+        beginCapture();
+        auto* manager = new GraphicsManager(s);
+        const std::string out = endCapture();
+        ASSERT_NE(manager->samplers[0], nullptr);
+        EXPECT_EQ(manager->samplers[0]->desc().maxAnisotropy, c.sampler);
+        EXPECT_EQ(manager->settings.anisotropy, c.setting);  // the user's setting stays
+        if (c.warning) {
+            EXPECT_NE(out.find(c.warning), std::string::npos) << out;
+            EXPECT_EQ(out.find("WARNING: [VIDEO]"), out.rfind("WARNING: [VIDEO]")) << out;
+        } else {
+            EXPECT_EQ(out.find("ANISOTROPIC"), std::string::npos) << out;
+        }
+        delete manager;
+    }
+    gpu::test::reset();
 }
 
 TEST_F(GraphicsTest, StateCacheSkipsRepeatedBinds) {

@@ -109,12 +109,12 @@ TEST_F(ShadowPixels, OnlyABoundMapWithItsMatrixShadowsTheSun) {
     }
 }
 
-TEST_F(ShadowPixels, LitShadersReadTheMapsPointFilteredAndClamped) {
+TEST_F(ShadowPixels, LitShadersCompareTheMapsThroughTheShadowSampler) {
     for (const wchar_t* name : {L"tzPerPixel", L"tzPerPixelSKIN", L"tzCarPaint", L"tzChrome", L"tzGlass", L"tzTyres"}) {
         Shader* shader = graphics->getShader(name);
         ASSERT_NE(shader->device->pixelShader, nullptr);
         for (const char* map : {"txShadowMap0", "txShadowMap1", "txShadowMap2"})
-            EXPECT_EQ(shader->device->pixelShader->samplerSlot(map), 4u) << map;  // point, clamp
+            EXPECT_EQ(shader->device->pixelShader->samplerSlot(map), 1u) << map;  // comparison LESS, bilinear, clamp
     }
 }
 
