@@ -4,6 +4,7 @@
 
 #include "core/ini_reader.h"
 #include "core/mat44f.h"
+#include "core/path.h"
 #include "gui/gui.h"
 #include "gui/taskbar.h"
 #include "render/camera/camera_forward.h"
@@ -25,11 +26,6 @@ constexpr int kKeyEscape = 0x1B;
 constexpr int kKeyNumpadPlus = 0x6B;
 constexpr int kKeyNumpadMinus = 0x6D;
 constexpr float kFovNudge = 0.2f;
-
-bool isSingleFolderName(const std::wstring& name) {
-    return !name.empty() && name != L"." && name != L".." &&
-           name.find_first_of(L"/\\:") == std::wstring::npos;
-}
 
 }  // namespace
 
@@ -131,7 +127,7 @@ void ShowroomScreen::preparePictureMode() {
 }
 
 std::wstring ShowroomScreen::previewPath(const std::wstring& carName, const std::wstring& skinName) {
-    if (!isSingleFolderName(carName) || !isSingleFolderName(skinName)) return {};
+    if (!Path::isSingleFolderName(carName) || !Path::isSingleFolderName(skinName)) return {};
     return L"content\\cars\\" + carName + L"\\skins\\" + skinName + L"\\preview_original.jpg";
 }
 
