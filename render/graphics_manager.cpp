@@ -32,8 +32,6 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453f;
-
 mat44f transposed(const mat44f& m) {
     mat44f t;
     for (int r = 0; r < 4; ++r)

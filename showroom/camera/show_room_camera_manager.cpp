@@ -45,8 +45,6 @@ std::wstring formatFloat(float value) {
     return out.str();
 }
 
-float distance(const vec3f& a, const vec3f& b) { return (a - b).length(); }
-
 }  // namespace
 
 ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen* screen_, Game* game_, ScreenLinks links_)
