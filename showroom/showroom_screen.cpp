@@ -7,6 +7,7 @@
 #include "core/path.h"
 #include "gui/gui.h"
 #include "gui/taskbar.h"
+#include "platform/window/messages.h"
 #include "render/camera/camera_forward.h"
 #include "render/gl_renderer.h"
 #include "render/graphics_manager.h"
@@ -22,9 +23,6 @@
 
 namespace {
 
-constexpr int kKeyEscape = 0x1B;
-constexpr int kKeyNumpadPlus = 0x6B;
-constexpr int kKeyNumpadMinus = 0x6D;
 constexpr float kFovNudge = 0.2f;
 
 }  // namespace
@@ -159,13 +157,13 @@ void ShowroomScreen::updatePictureMode(float dt) {
 
 void ShowroomScreen::onKeyEvent(const OnKeyEvent& event) {
     switch (event.code) {
-    case kKeyEscape:
+    case wnd::kVkEscape:
         exitRequested = true;
         break;
-    case kKeyNumpadPlus:
+    case wnd::kVkAdd:
         if (cameraManager->mainCamera) cameraManager->mainCamera->fov += kFovNudge;
         break;
-    case kKeyNumpadMinus:
+    case wnd::kVkSubtract:
         if (cameraManager->mainCamera) cameraManager->mainCamera->fov -= kFovNudge;
         break;
     default:

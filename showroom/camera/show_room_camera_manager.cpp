@@ -29,8 +29,7 @@
 
 namespace {
 
-// Any bit of the asynchronous state counts, also the "pressed since the last read" bit.
-bool pressed(int virtualKey) { return os::getAsyncKeyState(virtualKey) != 0; }
+using os::pressed;
 
 constexpr int kVkF7 = wnd::kVkF1 + 6;
 constexpr int kVkF9 = wnd::kVkF1 + 8;
