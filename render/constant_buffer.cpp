@@ -1,8 +1,9 @@
+#include "render/constant_buffer.h"
+
 #include <cstring>
 
 #include "platform/os/print.h"
 #include "render/device/vrx_buffers.h"
-#include "render/shader.h"
 
 ConstantBuffer::ConstantBuffer(int32_t slot, int32_t size)
     : size(size > 0 ? size : 0), slot(slot), buffer(vrxCreateConstantBuffer(size)),

@@ -6,11 +6,9 @@
 
 #include "core/ini_reader.h"
 #include "platform/os/print.h"
+#include "render/device/vrx_fonts.h"
 #include "render/device/vrx_render_target.h"
 #include "render/device/vrx_states.h"
-
-[[gnu::weak]] void vrxInitFonts() {}
-[[gnu::weak]] void vrxReleaseFontFactory() {}
 
 namespace {
 

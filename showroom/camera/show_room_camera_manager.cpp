@@ -46,8 +46,8 @@ std::wstring formatFloat(float value) {
 
 }  // namespace
 
-ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen* screen_, Game* game_, ScreenLinks links_)
-    : GameObject(L"SHOWROOM_CAMERA_MANAGER", game_), screen(screen_), links(std::move(links_)) {
+ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen*, Game* game_, ScreenLinks links_)
+    : GameObject(L"SHOWROOM_CAMERA_MANAGER", game_), links(std::move(links_)) {
     for (InterpolatingSpline* spline : {&cameraPath, &debugPathLeft, &debugPathRight})
         spline->type = InterpolatingSpline::eNThBezier;
     GraphicsManager* graphics = game->graphics;
