@@ -105,9 +105,7 @@ void ShowroomGUI::readStartSettings() {
 }
 
 std::wstring ShowroomGUI::helpTextPath(const std::wstring& language) {
-    const bool plainName = !language.empty() && language != L"." &&
-                           language.find_first_of(L"/\\:") == std::wstring::npos &&
-                           language.find(L"..") == std::wstring::npos;
+    const bool plainName = Path::isSingleFolderName(language) && language.find(L"..") == std::wstring::npos;
     return L"system/locales/showroom/" + (plainName ? language : std::wstring(L"en")) + L".tag";
 }
 
