@@ -123,17 +123,6 @@ std::vector<std::wstring> splitComponents(const std::wstring& s, int count) {
     return tokens;
 }
 
-// Text mode: CR LF pairs read as LF.
-void crLfToLf(std::string& bytes) {
-    if (bytes.find('\r') == std::string::npos) return;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-        bytes[out++] = bytes[i];
-    }
-    bytes.resize(out);
-}
-
 }  // namespace
 
 INIReader::INIReader() = default;

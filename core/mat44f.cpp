@@ -15,6 +15,8 @@ mat44f operator*(const mat44f& a, const mat44f& b) {
     return r;
 }
 
+float rowLength(const mat44f& m, int r) { return row(m, r).length(); }
+
 mat44f inverse(const mat44f& m, float* determinant) {
     mat44f r;
     xm::inverse(m.m, r.m, determinant);

@@ -17,6 +17,11 @@ struct mat44f {
     float operator()(int row, int col) const { return m[4 * row + col]; }
 };
 
+// The first three elements of row r: an axis for rows 0..2, the translation for row 3.
+inline vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
+// The length of row(m, r): the scale along that axis.
+float rowLength(const mat44f& m, int r);
+
 // A x B: applies A first, then B.
 mat44f operator*(const mat44f& a, const mat44f& b);
 // The general inverse. The determinant goes to *determinant when that is not null; a singular

@@ -50,3 +50,7 @@ void Path::createFolder(const std::wstring& path) {
 }
 
 std::wstring Path::getDocumentsPath() { return os::documentsFolder(); }
+
+bool Path::isSingleFolderName(const std::wstring& name) {
+    return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"/\\:") == std::wstring::npos;
+}

@@ -19,4 +19,7 @@ struct Path {
     static void createFolder(const std::wstring& path);
     // The user's Documents folder, without a trailing separator; never empty.
     static std::wstring getDocumentsPath();
+    // One folder name that stays below the folder it is appended to: not empty, not "." or "..",
+    // and without '/', '\\' or ':' (a drive or stream on Windows).
+    static bool isSingleFolderName(const std::wstring& name);
 };

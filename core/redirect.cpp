@@ -1,7 +1,6 @@
 #include "core/redirect.h"
 
 #include "core/ini_reader.h"
-#include "platform/os/files.h"
 #include "platform/os/print.h"
 #include "platform/os/working_folder.h"
 

@@ -60,13 +60,9 @@ void TagDocumentReader::load(const std::wstring& path) {
     entries.clear();
     if (!opened) return;  // only in an archive: nothing to read from disk
 
-    // Text mode: CR LF counts as LF.
-    std::string lfOnly;
-    lfOnly.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lfOnly += bytes[i];
+    crLfToLf(bytes);
 
-    LineStream in(utf8ToWString(lfOnly));
+    LineStream in(utf8ToWString(bytes));
     std::wstring tagLine = in.next();
     std::wstring last;
     while (!in.eof()) {

@@ -64,6 +64,16 @@ std::wstring utf8ToWString(const std::string& bytes) { return utf8ToWString(byte
 // An unpaired surrogate, or a value beyond Unicode, is written as U+FFFD.
 std::string wstringToUtf8(const std::wstring& s) { return os::toUtf8(s); }
 
+void crLfToLf(std::string& bytes) {
+    if (bytes.find('\r') == std::string::npos) return;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        bytes[out++] = bytes[i];
+    }
+    bytes.resize(out);
+}
+
 std::wstring trim(const std::wstring& s) {
     const wchar_t* blanks = L" \t\n\v\f\r";
     const std::size_t start = s.find_first_not_of(blanks);

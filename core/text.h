@@ -11,6 +11,8 @@ std::string toString(const std::wstring& s);
 std::wstring utf8ToWString(const char* bytes, std::size_t length);
 std::wstring utf8ToWString(const std::string& bytes);
 std::string wstringToUtf8(const std::wstring& s);
+// Text mode: each CR LF pair becomes LF; a CR on its own stays.
+void crLfToLf(std::string& bytes);
 // Removes leading and trailing " \t\n\v\f\r".
 std::wstring trim(const std::wstring& s);
 // The translation table's text for text, else text itself.

@@ -17,3 +17,5 @@ vec3f normalizeSafe(const vec3f& v) {
     const float len = v.length();
     return len != 0 ? v / len : v;
 }
+
+float distance(const vec3f& a, const vec3f& b) { return (a - b).length(); }

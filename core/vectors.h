@@ -38,3 +38,7 @@ float dot(const vec3f& a, const vec3f& b);
 vec3f cross(const vec3f& a, const vec3f& b);
 // Normalised when the length is not 0, unchanged otherwise.
 vec3f normalizeSafe(const vec3f& v);
+float distance(const vec3f& a, const vec3f& b);
+
+// Degrees to radians, rounded as the lens, sun and sky settings were tuned with.
+constexpr float kDegToRad = 0.017453f;

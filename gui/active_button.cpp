@@ -42,8 +42,7 @@ void ActiveButton::onMouseMove(const OnMouseMoveEvent& event) {
     Rect r = rect;
     getScreenRect(r);
     const float x = static_cast<float>(event.x), y = static_cast<float>(event.y);
-    const bool inside = x > r.left && x < r.right && y > r.top && y < r.bottom;
-    hoverState = hoverEnabled && inside ? kHovered : 0;
+    hoverState = hoverEnabled && r.strictlyContains(x, y) ? kHovered : 0;
 }
 
 void ActiveButton::setText(const std::wstring& t) { caption = t; }

@@ -44,14 +44,10 @@ bool isSkinColour(const std::wstring& value) {
     }
 }
 
-bool strictlyInside(const Rect& r, float x, float y) {
-    return x > r.left && x < r.right && y > r.top && y < r.bottom;
-}
-
 bool cornerOrCentreInside(const Rect& of, const Rect& in, bool withCentre) {
-    return strictlyInside(in, of.left, of.top) || strictlyInside(in, of.right, of.top) ||
-           strictlyInside(in, of.left, of.bottom) || strictlyInside(in, of.right, of.bottom) ||
-           (withCentre && strictlyInside(in, (of.left + of.right) * 0.5f, (of.top + of.bottom) * 0.5f));
+    return in.strictlyContains(of.left, of.top) || in.strictlyContains(of.right, of.top) ||
+           in.strictlyContains(of.left, of.bottom) || in.strictlyContains(of.right, of.bottom) ||
+           (withCentre && in.strictlyContains((of.left + of.right) * 0.5f, (of.top + of.bottom) * 0.5f));
 }
 
 }  // namespace

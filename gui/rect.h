@@ -8,6 +8,8 @@ struct Rect {
 
     float getWidth() const { return right - left; }
     float getHeight() const { return bottom - top; }
+    // Inside and not on an edge: a point on the border belongs to neither neighbour.
+    bool strictlyContains(float x, float y) const { return x > left && x < right && y > top && y < bottom; }
 };
 
 }  // namespace tzgui

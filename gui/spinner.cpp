@@ -149,8 +149,8 @@ void Spinner::onMouseMove(const OnMouseMoveEvent& event) {
     vec2f p;
     nameLabel->localToScreen(p, vec2f(0, 0));
     const float x = static_cast<float>(event.x), y = static_cast<float>(event.y);
-    const bool overCaption = x > p.x && x < p.x + nameLabel->rect.getWidth() && y > p.y &&
-                             y < p.y + nameLabel->rect.getHeight();
+    const Rect caption{p.x, p.x + nameLabel->rect.getWidth(), p.y, p.y + nameLabel->rect.getHeight()};
+    const bool overCaption = caption.strictlyContains(x, y);
     if (popOverEnabled && overCaption) popOver->setVisible(true);
     else if (popOver->visible) popOver->setVisible(false);
 }

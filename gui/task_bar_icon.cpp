@@ -96,7 +96,7 @@ void TaskBarIcon::resetPanel() {
 void TaskBarIcon::onMouseMove(const OnMouseMoveEvent& event) {
     const Rect r = screenRect();
     const float x = static_cast<float>(event.x), y = static_cast<float>(event.y);
-    if (visible && x > r.left && x < r.right && y > r.top && y < r.bottom) {
+    if (visible && r.strictlyContains(x, y)) {
         highlight(true);
         descriptionPanel->setVisible(true);
         panelTargetX = r.left - descriptionPanel->rect.getWidth();

@@ -1,8 +1,9 @@
+#include "render/constant_buffer.h"
+
 #include <cstring>
 
 #include "platform/os/print.h"
 #include "render/device/vrx_buffers.h"
-#include "render/shader.h"
 
 ConstantBuffer::ConstantBuffer(int32_t slot, int32_t size)
     : size(size > 0 ? size : 0), slot(slot), buffer(vrxCreateConstantBuffer(size)),
@@ -14,12 +15,10 @@ ConstantBuffer::~ConstantBuffer() {
 }
 
 void ConstantBuffer::setData(const void* data, int32_t offset, int32_t length) {
-    if (offset < 0 || length < 0 || offset > size) {
+    const bool startOutside = offset < 0 || length < 0 || offset > size;
+    if (startOutside || length > size - offset) {
         os::print("ERROR: ConstantBuffer::setData offset %d length %d outside %d bytes\n", offset, length, size);
-        return;
-    }
-    if (length > size - offset) {
-        os::print("ERROR: ConstantBuffer::setData offset %d length %d outside %d bytes\n", offset, length, size);
+        if (startOutside) return;
         length = size - offset;
     }
     if (length > 0) std::memcpy(bytes + offset, data, static_cast<size_t>(length));

@@ -29,12 +29,6 @@ HRESULT queryInterface(Object* self, InterfaceId own, InterfaceId id, void** out
 HRESULT CFontFile::QueryInterface(InterfaceId id, void** out) {
     return queryInterface(this, InterfaceId::FontFile, id, out);
 }
-uint32_t CFontFile::AddRef() { return refCount_.fetch_add(1) + 1; }
-uint32_t CFontFile::Release() {
-    const uint32_t left = refCount_.fetch_sub(1) - 1;
-    if (left == 0) delete this;
-    return left;
-}
 
 HRESULT FontFileFactory::CreateFontFileReference(const std::wstring& path, const void*, IFontFile** out) {
     if (!out) return E_INVALIDARG;
@@ -56,12 +50,6 @@ CFontEnum::~CFontEnum() {
 HRESULT CFontEnum::QueryInterface(InterfaceId id, void** out) {
     return queryInterface(this, InterfaceId::FontFileEnumerator, id, out);
 }
-uint32_t CFontEnum::AddRef() { return refCount_.fetch_add(1) + 1; }
-uint32_t CFontEnum::Release() {
-    const uint32_t left = refCount_.fetch_sub(1) - 1;
-    if (left == 0) delete this;
-    return left;
-}
 
 HRESULT CFontEnum::MoveNext(bool* hasCurrentFile) {
     if (!hasCurrentFile) return E_INVALIDARG;
@@ -82,12 +70,6 @@ HRESULT CFontEnum::GetCurrentFontFile(IFontFile** fontFile) {
 
 HRESULT CCollectionLoader::QueryInterface(InterfaceId id, void** out) {
     return queryInterface(this, InterfaceId::FontCollectionLoader, id, out);
-}
-uint32_t CCollectionLoader::AddRef() { return refCount_.fetch_add(1) + 1; }
-uint32_t CCollectionLoader::Release() {
-    const uint32_t left = refCount_.fetch_sub(1) - 1;
-    if (left == 0) delete this;
-    return left;
 }
 
 HRESULT CCollectionLoader::CreateEnumeratorFromKey(IFontFileFactory* factory, const void*, uint32_t,

@@ -1,7 +1,6 @@
 #pragma once
 // The loader of the private font collection: every ".ttf" file of "content/fonts/", in the order
 // the folder lists them, enumerated as font-file references.
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -12,17 +11,15 @@ class FontCollection;
 }
 
 // A font-file reference: the path of an existing file.
-class CFontFile final : public fontcom::IFontFile {
+class CFontFile final : public fontcom::RefCounted<CFontFile, fontcom::IFontFile> {
 public:
     explicit CFontFile(std::wstring path) : path_(std::move(path)) {}
     fontcom::HRESULT QueryInterface(fontcom::InterfaceId id, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     const std::wstring& path() const override { return path_; }
 
 private:
+    friend RefCounted;
     ~CFontFile() = default;
-    std::atomic<uint32_t> refCount_{1};
     std::wstring path_;
 };
 
@@ -33,34 +30,30 @@ public:
                                              fontcom::IFontFile** out) override;
 };
 
-class CFontEnum final : public fontcom::IFontFileEnumerator {
+class CFontEnum final : public fontcom::RefCounted<CFontEnum, fontcom::IFontFileEnumerator> {
 public:
     // Takes a reference of its own on each file.
     explicit CFontEnum(const std::vector<fontcom::IFontFile*>& files);
     fontcom::HRESULT QueryInterface(fontcom::InterfaceId id, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     fontcom::HRESULT MoveNext(bool* hasCurrentFile) override;
     fontcom::HRESULT GetCurrentFontFile(fontcom::IFontFile** fontFile) override;
 
 private:
+    friend RefCounted;
     ~CFontEnum();
-    std::atomic<uint32_t> refCount_{1};
     std::vector<fontcom::IFontFile*> files_;
     int index_ = -1;
 };
 
-class CCollectionLoader final : public fontcom::IFontCollectionLoader {
+class CCollectionLoader final : public fontcom::RefCounted<CCollectionLoader, fontcom::IFontCollectionLoader> {
 public:
     fontcom::HRESULT QueryInterface(fontcom::InterfaceId id, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     fontcom::HRESULT CreateEnumeratorFromKey(fontcom::IFontFileFactory* factory, const void* key, uint32_t keySize,
                                              fontcom::IFontFileEnumerator** out) override;
 
 private:
+    friend RefCounted;
     ~CCollectionLoader() = default;
-    std::atomic<uint32_t> refCount_{1};
 };
 
 // The collection of every file the loader enumerates; a file that does not load is skipped with

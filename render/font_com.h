@@ -1,6 +1,7 @@
 #pragma once
 // The small COM-shaped base of the font loader objects: result codes, interface ids and the
 // reference-counted interfaces the collection loader and its enumerator implement.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +54,28 @@ class IFontCollectionLoader : public IUnknownBase {
 public:
     virtual HRESULT CreateEnumeratorFromKey(IFontFileFactory* factory, const void* key, uint32_t keySize,
                                             IFontFileEnumerator** out) = 0;
+};
+
+struct NoInterface {};
+
+// The reference count of an object that deletes itself at its last Release; it starts at 1 for
+// the one who made it. AddRef and Release implement Interface's when it declares them. Object
+// declares this base a friend when its destructor is private.
+template <class Object, class Interface = NoInterface>
+class RefCounted : public Interface {
+public:
+    uint32_t AddRef() { return refCount_.fetch_add(1) + 1; }
+    uint32_t Release() {
+        const uint32_t left = refCount_.fetch_sub(1) - 1;
+        if (left == 0) delete static_cast<Object*>(this);
+        return left;
+    }
+
+protected:
+    ~RefCounted() = default;
+
+private:
+    std::atomic<uint32_t> refCount_{1};
 };
 
 template <class T>

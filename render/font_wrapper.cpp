@@ -14,24 +14,12 @@ FontWrapper::FontWrapper(std::shared_ptr<txt::FontCollection> collection, txt::F
 
 FontWrapper::~FontWrapper() = default;
 
-uint32_t FontWrapper::Release() {
-    const uint32_t left = refCount_.fetch_sub(1) - 1;
-    if (left == 0) delete this;
-    return left;
-}
-
 void FontWrapper::DrawString(gpu::Context* context, const std::wstring& text, float size, float x, float y,
                              uint32_t color, unsigned flags) {
     if (!face_ || !context) return;
     txt::LayoutBox box{x, y, 0.0f, 0.0f};
     const txt::TextLayout layout = txt::layoutText(text, face_, size, box, flags, atlas_);
     renderer_->draw(context, atlas_, layout, color, flags);
-}
-
-uint32_t FontWrapperFactory::Release() {
-    const uint32_t left = refCount_.fetch_sub(1) - 1;
-    if (left == 0) delete this;
-    return left;
 }
 
 FontWrapper* FontWrapperFactory::CreateFontWrapper(gpu::Device* device, const FontWrapperParams& params,

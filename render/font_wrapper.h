@@ -2,7 +2,6 @@
 // The text kit over the gpu layer: a factory that makes font wrappers, and the wrapper, which is
 // one face of the private collection (family, weight, style) with its glyph atlas and renderer.
 // Both are reference-counted; the font cache and the device state hold them.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "platform/gpu/gpu.h"
 #include "platform/text/glyph_atlas.h"
 #include "platform/text/text_renderer.h"
+#include "render/font_com.h"
 
 namespace txt {
 class FontCollection;
@@ -25,10 +25,8 @@ struct FontWrapperParams {
     bool monospace = false;  // which kind of face stands in for a family that is not there
 };
 
-class FontWrapper {
+class FontWrapper : public fontcom::RefCounted<FontWrapper> {
 public:
-    uint32_t AddRef() { return refCount_.fetch_add(1) + 1; }
-    uint32_t Release();
 
     // Draws at (x, y) on the bound target (flags: the layout's alignment bits and kRestoreState).
     void DrawString(gpu::Context* context, const std::wstring& text, float size, float x, float y, uint32_t color,
@@ -39,29 +37,27 @@ public:
 
 private:
     friend class FontWrapperFactory;
+    friend RefCounted;
     FontWrapper(std::shared_ptr<txt::FontCollection> collection, txt::FontFace* face,
                 std::unique_ptr<txt::TextRenderer> renderer);
     ~FontWrapper();
 
-    std::atomic<uint32_t> refCount_{1};
     std::shared_ptr<txt::FontCollection> collection_;  // keeps the face alive
     txt::FontFace* face_;
     txt::GlyphAtlas atlas_;
     std::unique_ptr<txt::TextRenderer> renderer_;
 };
 
-class FontWrapperFactory {
+class FontWrapperFactory : public fontcom::RefCounted<FontWrapperFactory> {
 public:
     static FontWrapperFactory* create() { return new FontWrapperFactory(); }
-    uint32_t AddRef() { return refCount_.fetch_add(1) + 1; }
-    uint32_t Release();
 
     // Null when the device cannot make the renderer or there is no collection.
     FontWrapper* CreateFontWrapper(gpu::Device* device, const FontWrapperParams& params,
                                    std::shared_ptr<txt::FontCollection> collection);
 
 private:
+    friend RefCounted;
     FontWrapperFactory() = default;
     ~FontWrapperFactory() = default;
-    std::atomic<uint32_t> refCount_{1};
 };

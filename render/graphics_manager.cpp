@@ -8,6 +8,7 @@
 #include "platform/os/print.h"
 #include "platform/window/display_modes.h"
 #include "platform/window/native_window.h"
+#include "render/camera/camera.h"
 #include "render/cube_map.h"
 #include "render/device/vrx.h"
 #include "render/font.h"
@@ -16,23 +17,12 @@
 #include "render/index_buffer.h"
 #include "render/render_target.h"
 #include "render/resource_store.h"
+#include "render/scene/node.h"
 #include "render/scene/pvs_processor.h"
 #include "render/shader.h"
 #include "render/vertex_buffer.h"
 
-// The camera module may not be built yet; without it setView writes no lens values.
-#if __has_include("render/camera/camera.h")
-#include "render/camera/camera.h"
-#define SHOWROOM_HAS_CAMERA 1
-#endif
-#if __has_include("render/scene/node.h")
-#include "render/scene/node.h"
-#define SHOWROOM_HAS_NODE 1
-#endif
-
 namespace {
-
-constexpr float kDegToRad = 0.017453f;
 
 mat44f transposed(const mat44f& m) {
     mat44f t;
@@ -348,14 +338,12 @@ void GraphicsManager::setProjection(const mat44f& m) {
 void GraphicsManager::setView(const mat44f& m, const Camera* camera) {
     view = m;
     writeMatrix(cbCamera, 0, m);
-#ifdef SHOWROOM_HAS_CAMERA
     if (camera) {
         writeVec3(cbCamera, 192, camera->matrix.getTranslation());
         writeFloat(cbCamera, 208, camera->nearPlane);
         writeFloat(cbCamera, 212, camera->farPlane);
         writeFloat(cbCamera, 216, camera->fov);
     }
-#endif
     writeMatrix(cbCamera, 128, inverse(view * projection));
 }
 
@@ -499,12 +487,10 @@ void GraphicsManager::drawIndexed(int32_t indexCount, int32_t firstIndex, int32_
 }
 
 void GraphicsManager::compile(Node* root) {
-#ifdef SHOWROOM_HAS_NODE
     if (!root) return;
     CompileContext context;
     context.graphics = this;
     root->compile(context);
-#endif
 }
 
 void (*GraphicsManager::missingShaderExit)(int code) = std::exit;

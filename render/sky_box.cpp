@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453f;
 const std::wstring kCloudFolder = L"content/texture/clouds/";
 
 float uniformRandom() { return static_cast<float>(os::rand()) / static_cast<float>(os::kRandMax); }

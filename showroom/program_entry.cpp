@@ -24,13 +24,6 @@ std::vector<std::wstring>& commandLine() {
     return args;
 }
 
-// Names from the start settings become folders below "content/"; one that is not a single
-// folder name would test (and later load) files outside it.
-bool isSingleFolderName(const std::wstring& name) {
-    return !name.empty() && name != L"." && name != L".." &&
-           name.find_first_of(L"/\\:") == std::wstring::npos;
-}
-
 // A file named in lods.ini may sit in a sub-folder of the car, never above or outside it.
 bool staysInsideFolder(const std::wstring& relative) {
     if (relative.empty() || relative.front() == L'/' || relative.front() == L'\\') return false;
@@ -77,7 +70,7 @@ bool checkShowroomINI(std::wstring& errorText) {
 
     bool ok = true;
     const std::wstring track = start.getString(L"SHOWROOM", L"TRACK");
-    if (!isSingleFolderName(track) ||
+    if (!Path::isSingleFolderName(track) ||
         !Path::fileExists(L"content/showroom/" + track + L"/" + track + L".dw5")) {
         errorText += track + L" : TRACK NOT FOUND \n";
         ok = false;
@@ -89,7 +82,7 @@ bool checkShowroomINI(std::wstring& errorText) {
 
 bool checkLodsINI(const std::wstring& car, std::wstring& errorText) {
     const std::wstring carFolder = L"content/cars/" + car;
-    if (!isSingleFolderName(car)) {
+    if (!Path::isSingleFolderName(car)) {
         errorText += car + L" : Error cannot find lods.ini for car " + car;
         return false;
     }

@@ -4,8 +4,10 @@
 
 #include "core/ini_reader.h"
 #include "core/mat44f.h"
+#include "core/path.h"
 #include "gui/gui.h"
 #include "gui/taskbar.h"
+#include "platform/window/messages.h"
 #include "render/camera/camera_forward.h"
 #include "render/gl_renderer.h"
 #include "render/graphics_manager.h"
@@ -21,15 +23,7 @@
 
 namespace {
 
-constexpr int kKeyEscape = 0x1B;
-constexpr int kKeyNumpadPlus = 0x6B;
-constexpr int kKeyNumpadMinus = 0x6D;
 constexpr float kFovNudge = 0.2f;
-
-bool isSingleFolderName(const std::wstring& name) {
-    return !name.empty() && name != L"." && name != L".." &&
-           name.find_first_of(L"/\\:") == std::wstring::npos;
-}
 
 }  // namespace
 
@@ -134,7 +128,7 @@ void ShowroomScreen::preparePictureMode() {
 }
 
 std::wstring ShowroomScreen::previewPath(const std::wstring& carName, const std::wstring& skinName) {
-    if (!isSingleFolderName(carName) || !isSingleFolderName(skinName)) return {};
+    if (!Path::isSingleFolderName(carName) || !Path::isSingleFolderName(skinName)) return {};
     return L"content\\cars\\" + carName + L"\\skins\\" + skinName + L"\\preview_original.jpg";
 }
 
@@ -166,13 +160,13 @@ void ShowroomScreen::updatePictureMode(float dt) {
 
 void ShowroomScreen::onKeyEvent(const OnKeyEvent& event) {
     switch (event.code) {
-    case kKeyEscape:
+    case wnd::kVkEscape:
         exitRequested = true;
         break;
-    case kKeyNumpadPlus:
+    case wnd::kVkAdd:
         if (cameraManager->mainCamera) cameraManager->mainCamera->fov += kFovNudge;
         break;
-    case kKeyNumpadMinus:
+    case wnd::kVkSubtract:
         if (cameraManager->mainCamera) cameraManager->mainCamera->fov -= kFovNudge;
         break;
     default:

@@ -11,6 +11,10 @@ namespace os {
 // counts. Codes outside 0..255 read 0.
 short getAsyncKeyState(int virtualKey);
 
+// How the viewer polls a key: any bit counts, so a key held now and a tap since the previous read
+// of that key both read as pressed.
+inline bool pressed(int virtualKey) { return getAsyncKeyState(virtualKey) != 0; }
+
 // What the window layer calls for every key or button event (down or up). The generic Shift,
 // Control and Alt codes (0x10..0x12) follow their left and right codes (0xA0..0xA5): held while
 // either side is held. Feeding a generic code directly sets it alone.

@@ -10,14 +10,6 @@
 #include "render/scene/pvs_processor.h"
 #include "render/sky_box.h"
 
-namespace {
-
-constexpr float kDegToRad = 0.017453f;
-
-vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
-
-}  // namespace
-
 Camera::Camera(const std::wstring& name_, GraphicsManager* graphics_) : name(name_), graphics(graphics_) {
     matrix.loadIdentity();
 }

@@ -26,9 +26,6 @@ constexpr float kLargeTurnSmoothing = 0.1f;
 constexpr int32_t kBlurColorSlot = 2;
 constexpr int32_t kBlurDepthSlot = 1;
 
-
-vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
-
 vec3f rotateDirection(const vec3f& d, const mat44f& m) {
     return {d.x * m(0, 0) + d.y * m(1, 0) + d.z * m(2, 0), d.x * m(0, 1) + d.y * m(1, 1) + d.z * m(2, 1),
             d.x * m(0, 2) + d.y * m(1, 2) + d.z * m(2, 2)};

@@ -29,7 +29,6 @@ constexpr int32_t kFxaaSlot = 5;
 constexpr int32_t kLinearClampSampler = 6;
 constexpr int32_t kFxaaSamplerSlot = 6;
 constexpr int32_t kSceneDepthSlot = 1;
-constexpr float kDegToRad = 0.017453f;
 constexpr float kLowestFloat = -3.402823e38f;
 constexpr int32_t kPlainToneFunction = 0x30002;
 constexpr float kPi = 3.14159265f;
@@ -42,8 +41,6 @@ constexpr char kPreResizeOwner = 0;
     std::fflush(nullptr);
     std::exit(1);
 }
-
-vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
 
 std::array<float, 16> asArray(const mat44f& m) {
     std::array<float, 16> a{};

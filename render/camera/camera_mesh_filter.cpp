@@ -16,14 +16,6 @@ bool passAccepts(int32_t pass, int32_t maxLayer, int32_t layer, bool castShadows
 
 float lodFovFactor(float fov) { return std::clamp(fov * 0.0125f, 0.0f, 1.0f); }
 
-namespace {
-
-float rowLength(const mat44f& m, int row) {
-    return std::sqrt(m(row, 0) * m(row, 0) + m(row, 1) * m(row, 1) + m(row, 2) * m(row, 2));
-}
-
-}  // namespace
-
 float worldSphereRadius(float radius, const mat44f& parentWorld) {
     const float l0 = rowLength(parentWorld, 0), l1 = rowLength(parentWorld, 1), l2 = rowLength(parentWorld, 2);
     if (l0 == 1 || l1 == 1 || l2 == 1) return radius;

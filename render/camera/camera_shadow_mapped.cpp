@@ -16,12 +16,9 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453f;
 constexpr int32_t kShadowMapType = 3;
 // The range the cascades come out of; the last split reaches the shadow distance.
 constexpr float kDefaultSplits[4] = {1.8f, 20, 180, 500};
-
-vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
 
 // The camera lens over one slice: right-handed perspective with the window's shape.
 mat44f slicePerspective(float fovDegrees, float aspect, float nearPlane, float farPlane) {

@@ -6,11 +6,9 @@
 
 #include "core/ini_reader.h"
 #include "platform/os/print.h"
+#include "render/device/vrx_fonts.h"
 #include "render/device/vrx_render_target.h"
 #include "render/device/vrx_states.h"
-
-[[gnu::weak]] void vrxInitFonts() {}
-[[gnu::weak]] void vrxReleaseFontFactory() {}
 
 namespace {
 
@@ -99,40 +97,15 @@ bool createDeviceAndSwapChain(vrxDeviceState& s) {
 
 void createMainDepthBuffer(vrxDeviceState& s) {
     uint32_t n = s.params.postProcess ? 1u : static_cast<uint32_t>(s.params.samples);
-    gpu::Texture2DDesc d;
-    d.width = static_cast<uint32_t>(s.params.width);
-    d.height = static_cast<uint32_t>(s.params.height);
-    d.mipLevels = 1;
-    d.arraySize = 1;
-    d.format = gpu::format::R32_TYPELESS;
-    d.sampleDesc = gpu::SampleDesc{n, 0};
-    d.usage = gpu::Usage::Default;
-    d.bindFlags = gpu::bind::DepthStencil | gpu::bind::ShaderResource;
-    gpu::Texture2D* texture = nullptr;
-    if (gpu::failed(s.device->createTexture2D(d, nullptr, &texture)))
-        os::print("ERROR: CreateTexture2D depthStencilTexture failed\n");
-    gpu::DepthStencilViewDesc dv;
-    dv.format = gpu::format::D32_FLOAT;
-    dv.dimension = n == 1 ? gpu::ViewDimension::Texture2D : gpu::ViewDimension::Texture2DMS;
-    gpu::DepthStencilView* depthView = nullptr;
-    if (gpu::failed(s.device->createDepthStencilView(texture, &dv, &depthView)))
-        os::print("ERROR: CreateDepthStencilView depthStencilView failed\n");
-    gpu::ShaderResourceViewDesc sv;
-    sv.format = gpu::format::R32_FLOAT;
-    sv.dimension = n == 1 ? gpu::ViewDimension::Texture2D : gpu::ViewDimension::Texture2DMS;
-    sv.mostDetailedMip = 0;
-    sv.mipLevels = 1;
-    gpu::ShaderResourceView* shaderView = nullptr;
-    if (gpu::failed(s.device->createShaderResourceView(texture, &sv, &shaderView)))
-        os::print("ERROR: Depth buffer CreateShaderResourceView failed\n");
     auto* rt = new vrxRenderTarget;
-    rt->texture = texture;
-    rt->shaderView = shaderView;
-    rt->depthView = depthView;
     rt->format = gpu::format::R32_TYPELESS;
     rt->width = s.params.width;
     rt->height = s.params.height;
     rt->samples = -1;
+    vrxCreateDepthViews(s.device, rt, n,
+                        {"ERROR: CreateTexture2D depthStencilTexture failed\n",
+                         "ERROR: CreateDepthStencilView depthStencilView failed\n",
+                         "ERROR: Depth buffer CreateShaderResourceView failed\n"});
     s.depthBuffer = rt;
 }
 

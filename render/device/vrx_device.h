@@ -65,9 +65,3 @@ void vrxPrintSwapChainDesc();
 // output's list; false (after its message) when full screen is asked for and no mode has the
 // requested size. Also reads the adapter description and video memory into the state.
 bool vrxChooseDisplayMode(gpu::SwapChainDesc& desc, bool fullscreen);
-
-// The fonts start with the device and their factory goes with it. The fonts module defines both
-// (in the same file as vrxCreateFont); these defaults do nothing, so the device layer links and
-// runs without it.
-void vrxInitFonts();
-void vrxReleaseFontFactory();

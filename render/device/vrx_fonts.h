@@ -1,6 +1,6 @@
 #pragma once
-// Text of the device layer: the font objects started with the device (vrxInitFonts, declared in
-// vrx_device.h with vrxReleaseFontFactory), font wrappers and string drawing.
+// Text of the device layer: the font objects started with the device, font wrappers and string
+// drawing.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +20,10 @@ struct vrxFontObjects {
     std::shared_ptr<txt::FontCollection> collection;
 };
 vrxFontObjects& vrxFonts();
+
+// The fonts start with the device (vrxInit calls these) and their factory goes with it.
+void vrxInitFonts();
+void vrxReleaseFontFactory();
 
 // A new wrapper (one reference, the caller's) or null. A monospace font asks for a monospace face
 // to stand in when the family is missing.

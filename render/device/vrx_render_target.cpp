@@ -55,30 +55,36 @@ vrxRenderTarget* vrxCreateDepthTarget(int32_t width, int32_t height, int32_t sam
     rt->height = height;
     rt->samples = samples;
     if (!device()) return rt;
-    bool multisampled = samples != 1;
+    vrxCreateDepthViews(device(), rt, static_cast<uint32_t>(samples),
+                        {"ERROR: CreateTexture2D rtTextureDepth failed\n", "ERROR: CreateDepthStencilView failed\n",
+                         "CreateShaderResourceView depth failed\n"});
+    return rt;
+}
+
+void vrxCreateDepthViews(gpu::Device* device, vrxRenderTarget* target, uint32_t samples,
+                         const vrxDepthTargetMessages& messages) {
+    const bool multisampled = samples != 1;
     gpu::Texture2DDesc d;
-    d.width = static_cast<uint32_t>(width);
-    d.height = static_cast<uint32_t>(height);
+    d.width = static_cast<uint32_t>(target->width);
+    d.height = static_cast<uint32_t>(target->height);
     d.mipLevels = 1;
     d.arraySize = 1;
     d.format = gpu::format::R32_TYPELESS;
-    d.sampleDesc = gpu::SampleDesc{static_cast<uint32_t>(samples), 0};
+    d.sampleDesc = gpu::SampleDesc{samples, 0};
     d.bindFlags = gpu::bind::DepthStencil | gpu::bind::ShaderResource;
-    if (gpu::failed(device()->createTexture2D(d, nullptr, &rt->texture)))
-        os::print("ERROR: CreateTexture2D rtTextureDepth failed\n");
+    if (gpu::failed(device->createTexture2D(d, nullptr, &target->texture))) os::print("%s", messages.texture);
     gpu::DepthStencilViewDesc dv;
     dv.format = gpu::format::D32_FLOAT;
     dv.dimension = multisampled ? gpu::ViewDimension::Texture2DMS : gpu::ViewDimension::Texture2D;
-    if (gpu::failed(device()->createDepthStencilView(rt->texture, &dv, &rt->depthView)))
-        os::print("ERROR: CreateDepthStencilView failed\n");
+    if (gpu::failed(device->createDepthStencilView(target->texture, &dv, &target->depthView)))
+        os::print("%s", messages.depthView);
     gpu::ShaderResourceViewDesc sv;
     sv.format = gpu::format::R32_FLOAT;
     sv.dimension = multisampled ? gpu::ViewDimension::Texture2DMS : gpu::ViewDimension::Texture2D;
     sv.mostDetailedMip = 0;
     sv.mipLevels = 1;
-    if (gpu::failed(device()->createShaderResourceView(rt->texture, &sv, &rt->shaderView)))
-        os::print("CreateShaderResourceView depth failed\n");
-    return rt;
+    if (gpu::failed(device->createShaderResourceView(target->texture, &sv, &target->shaderView)))
+        os::print("%s", messages.shaderView);
 }
 
 void vrxFreeRenderTarget(vrxRenderTarget* target) {

@@ -9,6 +9,18 @@
 vrxRenderTarget* vrxCreateRenderTarget(int32_t width, int32_t height, int32_t type, int32_t samples, int32_t mips);
 // R32_TYPELESS with a D32_FLOAT depth view and an R32_FLOAT shader view; mips is ignored (1 level).
 vrxRenderTarget* vrxCreateDepthTarget(int32_t width, int32_t height, int32_t samples, int32_t mips);
+// The failure lines of the three objects of one depth target.
+struct vrxDepthTargetMessages {
+    const char* texture;
+    const char* depthView;
+    const char* shaderView;
+};
+// The texture and views of a depth target of target's width and height: R32_TYPELESS with `samples`
+// samples bound as depth-stencil and shader resource, a D32_FLOAT depth view and an R32_FLOAT shader
+// view with 1 level (both multisampled when samples is not 1). A failure prints its line, leaves
+// that object null, and the later ones are still made.
+void vrxCreateDepthViews(gpu::Device* device, vrxRenderTarget* target, uint32_t samples,
+                         const vrxDepthTargetMessages& messages);
 void vrxFreeRenderTarget(vrxRenderTarget* target);
 // The current back-buffer and main depth records (replaced by every vrxResizeBuffers).
 vrxRenderTarget* vrxGetBackBuffer();

@@ -12,11 +12,6 @@ namespace {
 
 constexpr size_t kMatrixBytes = 64;
 
-float rowLength(const mat44f& m, int row) {
-    const float sq = m(row, 0) * m(row, 0) + m(row, 1) * m(row, 1) + m(row, 2) * m(row, 2);
-    return sq == 0 ? 0.0f : std::sqrt(sq);
-}
-
 // The classic branch-on-largest-diagonal conversion of a rotation basis to a quaternion, applied
 // to the rows as they are (a scale in them only scales the result).
 xm::Quat quaternionOfBasis(const mat44f& m) {

@@ -354,16 +354,25 @@ bool DW5IO::readMaterialIndex(std::shared_ptr<Material>& material) {
     return true;
 }
 
-bool DW5IO::readMesh(Mesh& mesh) {
+bool DW5IO::readRenderableFlags(Renderable& renderable) {
     uint8_t flags[3];
     if (!in.readBytes(flags, 3)) return fail("renderable flags");
-    mesh.castShadows = flags[0] != 0;
-    mesh.isVisible = flags[1] != 0;
-    mesh.isTransparent = flags[2] != 0;
+    renderable.castShadows = flags[0] != 0;
+    renderable.isVisible = flags[1] != 0;
+    renderable.isTransparent = flags[2] != 0;
+    return true;
+}
+
+template <typename MeshKind>
+bool DW5IO::readGeometry(MeshKind& mesh) {
     if (!readVertices(mesh.vertices) || !readIndices(mesh.indices) || !readMaterialIndex(mesh.material)) return false;
-    if (version == 1) return true;
     if (version >= 3 && (!read(mesh.layer, "layer") || !read(mesh.lodIn, "LOD") || !read(mesh.lodOut, "LOD")))
         return false;
+    return true;
+}
+
+bool DW5IO::readMesh(Mesh& mesh) {
+    if (!readRenderableFlags(mesh) || !readGeometry(mesh)) return false;
     if (version >= 4) {
         float sphere[4];
         uint8_t renderable = 0;
@@ -377,11 +386,7 @@ bool DW5IO::readMesh(Mesh& mesh) {
 }
 
 bool DW5IO::readSkinnedMesh(SkinnedMesh& mesh) {
-    uint8_t flags[3];
-    if (!in.readBytes(flags, 3)) return fail("renderable flags");
-    mesh.castShadows = flags[0] != 0;
-    mesh.isVisible = flags[1] != 0;
-    mesh.isTransparent = flags[2] != 0;
+    if (!readRenderableFlags(mesh)) return false;
 
     int32_t boneCount = 0;
     if (!readCount(boneCount, kBoneRecordMin, "bone count")) return false;
@@ -394,10 +399,7 @@ bool DW5IO::readSkinnedMesh(SkinnedMesh& mesh) {
         else
             pendingBones.push_back({&mesh, boneName, bind});
     }
-    if (!readVertices(mesh.vertices) || !readIndices(mesh.indices) || !readMaterialIndex(mesh.material)) return false;
-    if (version >= 3 && (!read(mesh.layer, "layer") || !read(mesh.lodIn, "LOD") || !read(mesh.lodOut, "LOD")))
-        return false;
-    return true;
+    return readGeometry(mesh);
 }
 
 void DW5IO::resolvePendingBones() {

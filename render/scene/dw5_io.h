@@ -17,6 +17,7 @@
 class GraphicsManager;
 class Material;
 class Mesh;
+class Renderable;
 class SkinnedMesh;
 
 class DW5IO : public IModelImporter {
@@ -60,6 +61,12 @@ private:
     bool readVertices(std::vector<Vertex>& vertices);
     bool readIndices(std::vector<uint16_t>& indices);
     bool readMaterialIndex(std::shared_ptr<Material>& material);
+    // The shadow, visibility and transparency bytes every drawable record starts with.
+    bool readRenderableFlags(Renderable& renderable);
+    // What both mesh kinds share after their head: vertices, indices, material and (from version 3)
+    // the layer and the level-of-detail range.
+    template <typename MeshKind>
+    bool readGeometry(MeshKind& mesh);
     bool readMatrix(mat44f& m);
     void resolvePendingBones();
     // Drops the temporary root; the inactive, nameless node of an unreadable file.

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453f;
 constexpr float kInvPi = 0.31830984f;
 
 float quantise(float c) { return std::floor(1000 * c) * 0.001f; }

@@ -15,8 +15,6 @@ namespace {
 // The cascades end here, whatever the trackside camera.
 constexpr float kShadowDistance = 500;
 
-float distance(const vec3f& a, const vec3f& b) { return (a - b).length(); }
-
 }  // namespace
 
 CameraTrackSR::CameraTrackSR(Game* game_, CameraShadowMapped* camera_, const std::wstring& trackName_)

@@ -29,8 +29,7 @@
 
 namespace {
 
-// Any bit of the asynchronous state counts, also the "pressed since the last read" bit.
-bool pressed(int virtualKey) { return os::getAsyncKeyState(virtualKey) != 0; }
+using os::pressed;
 
 constexpr int kVkF7 = wnd::kVkF1 + 6;
 constexpr int kVkF9 = wnd::kVkF1 + 8;
@@ -47,8 +46,6 @@ std::wstring formatFloat(float value) {
     return out.str();
 }
 
-float distance(const vec3f& a, const vec3f& b) { return (a - b).length(); }
-
 // The direction turned about the world's vertical; seen from above, a positive angle turns it
 // counter-clockwise.
 vec3f turnAboutVertical(const vec3f& d, float radians) {
@@ -58,8 +55,8 @@ vec3f turnAboutVertical(const vec3f& d, float radians) {
 
 }  // namespace
 
-ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen* screen_, Game* game_, ScreenLinks links_)
-    : GameObject(L"SHOWROOM_CAMERA_MANAGER", game_), screen(screen_), links(std::move(links_)) {
+ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen*, Game* game_, ScreenLinks links_)
+    : GameObject(L"SHOWROOM_CAMERA_MANAGER", game_), links(std::move(links_)) {
     for (InterpolatingSpline* spline : {&cameraPath, &debugPathLeft, &debugPathRight})
         spline->type = InterpolatingSpline::eNThBezier;
     GraphicsManager* graphics = game->graphics;

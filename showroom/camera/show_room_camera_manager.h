@@ -132,7 +132,6 @@ public:
     bool customPose = false;  // picture mode's custom pose: the orbit reads no input
     CameraTrackSR* trackCamera = nullptr;  // a child object, owned by the tree
     CarModel* car = nullptr;               // not owned
-    ShowroomScreen* screen = nullptr;      // not owned
     InterpolatingSpline cameraPath;
     InterpolatingSpline debugPathLeft;
     InterpolatingSpline debugPathRight;

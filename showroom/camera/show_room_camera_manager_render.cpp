@@ -123,7 +123,7 @@ void ShowRoomCameraManager::render(float dt) {
     }
 
     // F8 hides the bar now, so this frame's HUD has none; the next render phase saves the image.
-    if (f8Trigger.update(os::getAsyncKeyState(kVkF8) != 0) && flashTimer <= 0) {
+    if (f8Trigger.update(os::pressed(kVkF8)) && flashTimer <= 0) {
         if (controlBarVisible(links)) setControlBarVisible(links, false);
         screenshotRequested = true;
     }

@@ -21,13 +21,9 @@ namespace {
 const std::wstring kStartSettings = L"cfg/showroom_start.ini";
 
 // Names from the per-user settings become folders below "content/cars/"; one that is not a
-// single folder name would reach outside it.
-bool isPlainFolderName(const std::wstring& name) {
-    return name != L"." && name != L".." && name.find_first_of(L"/\\:") == std::wstring::npos;
-}
-
+// single folder name would reach outside it. An empty name is no name: nothing to report.
 std::wstring checkedFolderName(const std::wstring& name, const char* what) {
-    if (isPlainFolderName(name)) return name;
+    if (name.empty() || Path::isSingleFolderName(name)) return name;
     os::print("ERROR: %s name \"%S\" is not a folder name, ignored\n", what, name.c_str());
     return {};
 }

@@ -28,7 +28,7 @@ struct CarKeys {
     bool extra[kExtraKeys] = {};
 };
 
-bool pressed(int virtualKey) { return os::getAsyncKeyState(virtualKey) != 0; }
+using os::pressed;
 
 CarKeys readCarKeys() {
     CarKeys keys;

@@ -23,8 +23,6 @@ Node* requireNode(Node* carRoot, const std::wstring& name, const wchar_t* what) 
     return node;
 }
 
-vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
-
 void setRow(mat44f& m, int r, const vec3f& v, float w) {
     m(r, 0) = v.x;
     m(r, 1) = v.y;

@@ -11,8 +11,6 @@ namespace {
 const std::wstring kTargetPrefix = L"DIR_";
 constexpr float kNoDirection = 1e-5f;  // model units (metres)
 
-vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
-
 // Row-vector rotation by angle a about the unit axis k.
 mat44f axisRotation(const vec3f& k, float a) {
     const float s = std::sin(a), co = std::cos(a), u = 1 - co;

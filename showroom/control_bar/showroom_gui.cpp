@@ -50,13 +50,12 @@ void drawTexture(GraphicsManager* graphics, GLRenderer* renderer, const TextureR
 
 }  // namespace
 
-ShowroomGUI::ShowroomGUI(ShowroomScreen* screen, ShowRoomCameraManager* cameraManager, const Showroom* environments)
+ShowroomGUI::ShowroomGUI(ShowroomScreen*, ShowRoomCameraManager* cameraManager, const Showroom* environments)
     : tzgui::Control(L"SHOWROOM_GUI", guiOf(cameraManager)), environments(environments) {
     readStartSettings();
     font = std::make_shared<Font>(false, 16.0f, false, false);
 
     this->cameraManager = cameraManager;
-    this->screen = screen;
     const float W = screenWidth(), H = screenHeight();
     setPosition(0, 0);
     setSize(W - 0.135f * W, kBarHeight);
@@ -106,9 +105,7 @@ void ShowroomGUI::readStartSettings() {
 }
 
 std::wstring ShowroomGUI::helpTextPath(const std::wstring& language) {
-    const bool plainName = !language.empty() && language != L"." &&
-                           language.find_first_of(L"/\\:") == std::wstring::npos &&
-                           language.find(L"..") == std::wstring::npos;
+    const bool plainName = Path::isSingleFolderName(language) && language.find(L"..") == std::wstring::npos;
     return L"system/locales/showroom/" + (plainName ? language : std::wstring(L"en")) + L".tag";
 }
 

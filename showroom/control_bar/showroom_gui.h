@@ -93,7 +93,6 @@ public:
     tzgui::Spinner* filterSpinner = nullptr;
     tzgui::Spinner* skinSpinner = nullptr;
     ShowRoomCameraManager* cameraManager = nullptr;  // not owned
-    ShowroomScreen* screen = nullptr;                // not owned
     TextureRef appLogo;
     TextureRef carLogo;
     std::unique_ptr<DefaultSystemMessage> screenshotMessage;  // drawn by the bar alone

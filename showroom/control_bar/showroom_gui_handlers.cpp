@@ -8,6 +8,7 @@
 #include "gui/text_box.h"
 #include "platform/os/key_state.h"
 #include "platform/os/profile_string.h"
+#include "platform/window/messages.h"
 #include "render/camera/camera_forward_yebis.h"
 #include "render/graphics_manager.h"
 #include "showroom/camera/show_room_camera_manager.h"
@@ -17,17 +18,7 @@
 
 namespace {
 
-// Win32 virtual-key codes.
-constexpr int kVkReturn = 0x0D;
-constexpr int kVkControl = 0x11;
-constexpr int kVkPageUp = 0x21;
-constexpr int kVkPageDown = 0x22;
-constexpr int kVkAdd = 0x6B;
-constexpr int kVkSubtract = 0x6D;
-
 constexpr float kExitHintTime = 5;
-
-bool keyHeld(int virtualKey) { return os::getAsyncKeyState(virtualKey) != 0; }
 
 void addClamped(float& value, float delta, float low, float high) { value = std::clamp(value + delta, low, high); }
 
@@ -86,15 +77,15 @@ void ShowroomGUI::onScreenshotClicked(const tzgui::OnControlClicked&) {
 }
 
 void ShowroomGUI::handleKeys() {
-    if (keyHeld(kVkReturn) && !blockEnterKey) cameraManager->toggleCockpit();
-    if (pageUpTrigger.update(keyHeld(kVkPageUp))) skinSpinner->setValue(skinSpinner->value - 1);
-    if (pageDownTrigger.update(keyHeld(kVkPageDown))) skinSpinner->setValue(skinSpinner->value + 1);
-    if (keyHeld('F')) changeRoll(0.001f);
-    if (keyHeld('G')) changeRoll(-0.001f);
+    if (os::pressed(wnd::kVkReturn) && !blockEnterKey) cameraManager->toggleCockpit();
+    if (pageUpTrigger.update(os::pressed(wnd::kVkPrior))) skinSpinner->setValue(skinSpinner->value - 1);
+    if (pageDownTrigger.update(os::pressed(wnd::kVkNext))) skinSpinner->setValue(skinSpinner->value + 1);
+    if (os::pressed('F')) changeRoll(0.001f);
+    if (os::pressed('G')) changeRoll(-0.001f);
     // With Ctrl the camera manager takes these keys for the field of view.
-    if (!keyHeld(kVkControl)) {
-        if (keyHeld(kVkAdd)) changeExposure(0.005f);
-        if (keyHeld(kVkSubtract)) changeExposure(-0.005f);
+    if (!os::pressed(wnd::kVkControl)) {
+        if (os::pressed(wnd::kVkAdd)) changeExposure(0.005f);
+        if (os::pressed(wnd::kVkSubtract)) changeExposure(-0.005f);
     }
 }
 

@@ -21,12 +21,6 @@ std::wstring asciiLower(std::wstring s) {
     return s;
 }
 
-// The start settings may name anything; a name that would lead out of "content/showroom/" is
-// not a showroom folder.
-bool isFolderName(const std::wstring& name) {
-    return name.find_first_of(L"/\\") == std::wstring::npos && name != L"..";
-}
-
 // Track models mark their pit and start places with "<prefix>0", "<prefix>1", ...; the numbering
 // ends at the first number that is missing.
 void hideNumberedMarkers(Node* model, const std::wstring& prefix) {
@@ -77,7 +71,9 @@ bool Showroom::select(std::uint32_t index) {
 
 void Showroom::load(std::uint32_t index) {
     const std::wstring& name = names[index];
-    if (!isFolderName(name)) {
+    // The start settings may name anything; only a single folder name stays in "content/showroom/".
+    // No name at all goes to the reader, which reports the model it cannot open.
+    if (!name.empty() && !Path::isSingleFolderName(name)) {
         os::print("ERROR: showroom \"%S\" is not a folder of %S\n", name.c_str(), kFolder.c_str());
         // The empty node an unreadable model gives, so the slot counts as loaded.
         Node* empty = new Node(L"");

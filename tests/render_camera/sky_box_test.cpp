@@ -28,8 +28,6 @@ using gpu::test::Call;
 using scenetest::backBufferPixel;
 using scenetest::captured;
 
-constexpr float kDegToRad = 0.017453f;
-
 // ---- The dome mesh ----
 
 TEST(SphereMesh, SphericalToCartesianFloorsEachComponent) {

@@ -405,7 +405,7 @@ TEST_F(ShowroomEnvironmentTest, StartNameThatLeadsOutOfTheShowroomFolderIsNotLoa
     // A model and a bank that a path through ".." would reach.
     ASSERT_TRUE(dw5::writeDW5File(folder.path() / "content/outside/outside.dw5", modelWithPits({}), 6));
     writeMusicBank("../outside", "outside", "event:/showrooms/../outside");
-    for (const char* track : {"../outside", "..\\outside", ".."}) {
+    for (const char* track : {"../outside", "..\\outside", "..", ".", "c:outside"}) {
         SCOPED_TRACE(track);
         writeStart(track);
         showroom.reset();

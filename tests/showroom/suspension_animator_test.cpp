@@ -33,8 +33,6 @@ Node* add(Node* parent, const wchar_t* name, const mat44f& local) {
     return node;
 }
 
-vec3f row(const mat44f& m, int r) { return {m(r, 0), m(r, 1), m(r, 2)}; }
-
 void expectNear(const vec3f& a, const vec3f& b, float tolerance = 1e-5f) {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);

@@ -39,6 +39,20 @@ TEST(PathSplit, GetFileNameWithoutExtension) {
     EXPECT_EQ(Path::getFileNameWithoutExtension(L"car.dw5"), L"car");
 }
 
+TEST(PathSplit, IsSingleFolderName) {
+    struct Case {
+        const wchar_t* name;
+        bool single;
+    };
+    const Case cases[] = {
+        {L"vantor_gt", true},  {L"Night Hall", true}, {L"v1.2", true},   {L"...", true},   {L".hidden", true},
+        {L"a..b", true},       {L"", false},          {L".", false},     {L"..", false},   {L"a/b", false},
+        {L"a\\b", false},      {L"/", false},         {L"\\", false},    {L"../x", false}, {L"..\\x", false},
+        {L"x/", false},        {L":", false},         {L"c:", false},    {L"a:b", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Path::isSingleFolderName(c.name), c.single) << toString(c.name);
+}
+
 TEST(PathFileExists, DiskArchiveAndBoth) {
     TempFolder folder;
     folder.write("content/cars/x/data/disk.ini", "[A]\n");

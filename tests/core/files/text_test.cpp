@@ -55,6 +55,27 @@ TEST(Text, Trim) {
     EXPECT_EQ(trim(L"a  b"), L"a  b");
 }
 
+TEST(Text, CrLfToLfJoinsOnlyPairs) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"\r\n\r\n", "\n\n"},
+        {"\r\r\n", "\r\n"},          // only the CR next to the LF goes
+        {"a\rb", "a\rb"},              // a CR on its own stays
+        {"a\r", "a\r"},                // also at the end
+        {"\n\r", "\n\r"},              // LF CR is no pair
+        {std::string("x\0\r\ny", 5), std::string("x\0\ny", 4)},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = c.in;
+        crLfToLf(bytes);
+        EXPECT_EQ(bytes, c.out);
+    }
+}
+
 TEST(Text, TranslateReturnsItsArgument) {
     EXPECT_EQ(translate(L"Quit"), L"Quit");
     EXPECT_EQ(translate(L""), L"");
