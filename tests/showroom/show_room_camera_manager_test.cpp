@@ -38,8 +38,6 @@ void expectNear(const vec3f& a, const vec3f& b, float eps = kEps) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-float distance(const vec3f& a, const vec3f& b) { return (a - b).length(); }
-
 vec3f forwardOf(const mat44f& m) { return {-m(2, 0), -m(2, 1), -m(2, 2)}; }
 
 class ShowRoomCameraManagerTest : public CameraManagerTest {
