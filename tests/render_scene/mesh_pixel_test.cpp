@@ -16,12 +16,16 @@ namespace {
 using scenetest::backBufferPixel;
 using scenetest::captured;
 
-// Left column red, right column green.
+// Left half red, right half green; two texels per half, so a filtered lookup at the pixels the
+// tests read stays inside one colour.
 std::vector<uint8_t> twoColourImage() {
     imagetools::Bytes rgba;
     for (int row = 0; row < 2; ++row)
-        for (uint8_t px : {0, 1}) rgba.insert(rgba.end(), {uint8_t(px ? 0 : 255), uint8_t(px ? 255 : 0), 0, 255});
-    return imagetools::bmpBytes(2, 2, rgba);
+        for (int px = 0; px < 4; ++px) {
+            const bool green = px >= 2;
+            rgba.insert(rgba.end(), {uint8_t(green ? 0 : 255), uint8_t(green ? 255 : 0), 0, 255});
+        }
+    return imagetools::bmpBytes(4, 2, rgba);
 }
 
 struct Corner {
