@@ -23,8 +23,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const img::Subresource& top = picture.subresources.front();
-    uint32_t left = picture.width, right = 0, upper = picture.height, lower = 0;
-    std::size_t paint = 0;
+    std::vector<uint32_t> paintX, paintY;
     std::vector<int> luma;
     luma.reserve(std::size_t(picture.width) * picture.height);
     for (uint32_t y = 0; y < picture.height; ++y)
@@ -32,15 +31,26 @@ int main(int argc, char** argv) {
             const uint8_t* p = &top.data[std::size_t(y) * top.rowPitch + std::size_t(x) * 4];
             luma.push_back((p[0] * 54 + p[1] * 183 + p[2] * 19) / 256);
             if (sample::isPaintPixel(p)) {
-                ++paint;
-                left = std::min(left, x), right = std::max(right, x);
-                upper = std::min(upper, y), lower = std::max(lower, y);
+                paintX.push_back(x);
+                paintY.push_back(y);
             }
         }
-    if (paint < picture.width * picture.height / 200) {
+    if (paintX.size() < picture.width * picture.height / 200) {
         std::printf("preview_check: no car paint found\n");
         return 1;
     }
+    // The box of the paint without its outermost half percent on each side: a few reddish pixels
+    // elsewhere (the logo's anti-aliased edge, a lamp's glow) do not move it.
+    const auto spread = [](std::vector<uint32_t>& v, uint32_t& low, uint32_t& high) {
+        const std::size_t cut = v.size() / 200;
+        std::nth_element(v.begin(), v.begin() + cut, v.end());
+        low = v[cut];
+        std::nth_element(v.begin(), v.end() - 1 - cut, v.end());
+        high = v[v.size() - 1 - cut];
+    };
+    uint32_t left = 0, right = 0, upper = 0, lower = 0;
+    spread(paintX, left, right);
+    spread(paintY, upper, lower);
     const float cx = (float(left) + float(right) + 1) * 0.5f / float(picture.width);
     const float cy = (float(upper) + float(lower) + 1) * 0.5f / float(picture.height);
     std::nth_element(luma.begin(), luma.begin() + luma.size() / 100, luma.end());
