@@ -41,6 +41,7 @@ layout(std140, binding = 0) uniform pfxFrame {
     vec4 dofEdge;
     vec4 feedback;
     vec4 airy;
+    vec4 dofTaps[80];
 };
 layout(std140, binding = 1) uniform pfxPass {
     vec4 target;
@@ -140,40 +141,47 @@ float blurRadius(vec2 uv) {
     return min(r, z < dof.x ? dofEdge.x : dofEdge.y);
 }
 bool background(vec2 uv) { return bokeh.w > 0.0 && bokeh.w < 1.0 && rawDepth(uv) >= bokeh.w; }
-// Distance from the centre to the edge of the aperture polygon at an angle, the inscribed circle
-// of the round aperture being 1 at the corners; curved blades bulge towards the circle.
-float apertureEdge(float angle) {
-    if (bokeh.x < 2.5) return 1.0;
-    float sector = 6.28318531 / bokeh.x;
-    float a = mod(angle - bokeh.y, sector) - 0.5 * sector;
-    return mix(cos(0.5 * sector) / cos(a), 1.0, bokeh.z);
+)";
+
+// Half size: the scene and the signed circle of confusion of each pixel, so the gather reads one
+// texture per tap. A background pixel (behind the mask threshold) is stored as -(radius + 1).
+const char kDofPrepare[] = R"(
+void main() {
+    vec2 uv = screenUv();
+    float radius = blurRadius(uv);
+    outColor = vec4(texture(scene, inputUv(uv)).rgb, background(uv) ? -radius - 1.0 : radius);
 }
 )";
 
-// Gathers the blur at half size: rings of taps on the aperture's outline, each tap counting as
-// far as its own blur reaches back to this pixel.
+// Gathers the blur at half size: rings of taps on the aperture's outline (a table the frame
+// block holds), each tap counting as far as its own blur reaches back to this pixel.
 const char kDofBlur[] = R"(
+layout(binding = 0) uniform sampler2D prepared;
+float radiusOf(float a) { return a < 0.0 ? -a - 1.0 : a; }
 void main() {
     vec2 uv = screenUv();
     vec2 pixel = passParams.xy;   // one output pixel in uv
-    vec3 centre = texture(scene, inputUv(uv)).rgb;
-    float radius = blurRadius(uv);
-    bool back = background(uv);
-    vec3 sum = centre;
+    vec4 centre = texture(prepared, uv);
+    float radius = radiusOf(centre.a);
+    // Every tap within half a pixel of the centre: the centre is the blur.
+    if (radius < 0.5) {
+        outColor = vec4(centre.rgb, radius);
+        return;
+    }
+    bool back = centre.a < 0.0;
+    vec3 sum = centre.rgb;
     float weight = 1.0;
-    int rings = int(dof.w);
-    for (int k = 1; k <= rings; ++k) {
-        int n = 8 * k;
-        for (int j = 0; j < n; ++j) {
-            float angle = (float(j) + 0.5 * float(k & 1)) * 6.28318531 / float(n);
-            float r = float(k) / float(rings) * radius * apertureEdge(angle);
-            vec2 tap = uv + vec2(cos(angle), sin(angle)) * r * pixel;
-            float reach = blurRadius(tap) * apertureEdge(angle + 3.14159265);
-            float w = clamp(reach - r + 1.0, 0.0, 1.0) * insideFrame(tap);
-            if (!back && background(tap)) w = 0.0;
-            sum += texture(scene, inputUv(tap)).rgb * w;
-            weight += w;
-        }
+    int taps = int(dof.w);
+    vec2 reachUv = radius * pixel;
+    for (int i = 0; i < taps; ++i) {
+        vec4 t = dofTaps[i];
+        vec2 tap = uv + t.xy * reachUv;
+        // The colour filtered; the radius and the mask of the nearest texel as they are.
+        float a = texelFetch(prepared, ivec2(tap * target.zw), 0).a;
+        float w = clamp(radiusOf(a) * t.w - t.z * radius + 1.0, 0.0, 1.0) * insideFrame(tap);
+        if (!back && a < 0.0) w = 0.0;
+        sum += texture(prepared, tap).rgb * w;
+        weight += w;
     }
     outColor = vec4(sum / weight, radius);
 }
@@ -508,7 +516,7 @@ std::string join(const std::string& depthBody) { return std::string(kCommon) + k
 
 const std::array<std::string, static_cast<size_t>(Pass::Count)>& sources() {
     static const std::array<std::string, static_cast<size_t>(Pass::Count)> all = {
-        join(kFeedback, false),       join(kHeatShimmer, false),  join(std::string(kDepthOfField) + kDofBlur), join(std::string(kDepthOfField) + kDofCombine),
+        join(kFeedback, false),       join(kHeatShimmer, false),  join(std::string(kDepthOfField) + kDofPrepare), join(kDofBlur, false), join(std::string(kDepthOfField) + kDofCombine),
         join(kLuminance, false),      join(kBrightPass, false),  join(kDownsample, false),
         join(kBlur, false),           join(kAccumulate, false),  join(kStarStreak, false),
         join(kAiryDisc, false),       join(kGhosts, false),      join(kGlareCombine, false),
@@ -524,7 +532,7 @@ const char* fullScreenVertexSource() { return kVertex; }
 const char* pixelSource(Pass pass) { return sources()[static_cast<size_t>(pass)].c_str(); }
 
 const char* passName(Pass pass) {
-    static const char* const names[] = {"feedback",    "heat shimmer", "depth of field blur", "depth of field combine", "luminance",
+    static const char* const names[] = {"feedback",    "heat shimmer", "depth of field prepare", "depth of field blur", "depth of field combine", "luminance",
                                         "bright pass", "downsample",          "blur",                   "accumulate",
                                         "star streak", "airy disc",           "ghosts",                 "glare combine",
                                         "after image", "god rays",            "god rays refine",        "composite"};
