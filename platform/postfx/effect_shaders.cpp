@@ -251,15 +251,18 @@ void main() {
 }
 )";
 
+// A 9-tap Gaussian read in 5 taps: each pair of neighbouring taps is one bilinear read between
+// them, placed by their weights.
 const char kBlur[] = R"(
 layout(binding = 0) uniform sampler2D image;
 void main() {
     vec2 uv = screenUv();
-    const float w[5] = float[](0.2270270270, 0.1945945946, 0.1216216216, 0.0540540541, 0.0162162162);
+    const float offset[3] = float[](0.0, 1.3846153846, 3.2307692308);
+    const float w[3] = float[](0.2270270270, 0.3162162162, 0.0702702703);
     vec3 sum = texture(image, uv).rgb * w[0];
-    for (int i = 1; i < 5; ++i) {
-        sum += texture(image, uv + passStep.xy * float(i)).rgb * w[i];
-        sum += texture(image, uv - passStep.xy * float(i)).rgb * w[i];
+    for (int i = 1; i < 3; ++i) {
+        sum += texture(image, uv + passStep.xy * offset[i]).rgb * w[i];
+        sum += texture(image, uv - passStep.xy * offset[i]).rgb * w[i];
     }
     outColor = vec4(sum, 1.0);
 }
