@@ -14,6 +14,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr gpu::Format kHdrFormat = gpu::format::R16G16B16A16_FLOAT;
 constexpr uint32_t kDepthSamplerSlot = 1;
 constexpr size_t kParticleFloats = 14;
+constexpr uint32_t kMinGatherWidth = 128;
 
 float curveIndex(int32_t code) {
     if (code == toneCurve::Linear) return 0;
@@ -203,10 +204,13 @@ bool EffectContext::createBuffers() {
     if (has(feature::Feedback))
         for (auto& t : history_)
             if (!t.create(device_, w, h, kHdrFormat)) return false;
+    // The depth-of-field gather runs at a quarter of the width, but no narrower than
+    // kMinGatherWidth (nor wider than the half-size image it gathers from).
+    const uint32_t gatherW = std::max(w / 4, std::min(std::max(w / 2, 1u), kMinGatherWidth));
     if (has(feature::DepthSource) &&
         (!focus_.create(device_, w, h, kHdrFormat) ||
          !focusSource_.create(device_, std::max(w / 2, 1u), std::max(h / 2, 1u), kHdrFormat) ||
-         !focusBlur_.create(device_, std::max(w / 2, 1u), std::max(h / 2, 1u), kHdrFormat)))
+         !focusBlur_.create(device_, gatherW, std::max<uint32_t>(uint32_t(std::lround(double(h) * gatherW / w)), 1), kHdrFormat)))
         return false;
     if (has(feature::LensEffects) && options_.particleCount > 0 && !createShimmerResources()) return false;
     // The Airy disc is drawn from the glare's bright pass, so it too needs the glare buffers.

@@ -3,7 +3,7 @@
 // source), the parameters of each effect, and an apply that draws the final image into the
 // output target in a few full-screen passes:
 //   feedback (blend with the previous frame) -> heat shimmer (the scene seen through moving
-//   air around each particle) -> depth of field (a half-size gather over the
+//   air around each particle) -> depth of field (a quarter-size gather over the
 //   aperture's shape of the scene and its circle of confusion prepared at half size, then a
 //   full-size blend with the sharp image) -> glare (bloom levels, star
 //   streaks, ghosts, Airy disc, after-image) -> luminance metering (auto exposure) -> god rays

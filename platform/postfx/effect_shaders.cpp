@@ -153,7 +153,7 @@ void main() {
 }
 )";
 
-// Gathers the blur at half size: rings of taps on the aperture's outline (a table the frame
+// Gathers the blur at a quarter of the size (half on small outputs): rings of taps on the aperture's outline (a table the frame
 // block holds), each tap counting as far as its own blur reaches back to this pixel.
 const char kDofBlur[] = R"(
 layout(binding = 0) uniform sampler2D prepared;
@@ -161,23 +161,25 @@ float radiusOf(float a) { return a < 0.0 ? -a - 1.0 : a; }
 void main() {
     vec2 uv = screenUv();
     vec2 pixel = passParams.xy;   // one output pixel in uv
-    vec4 centre = texture(prepared, uv);
-    float radius = radiusOf(centre.a);
+    // The colour filtered; the radius and the mask of the nearest texel as they are.
+    vec2 preparedSize = vec2(textureSize(prepared, 0));
+    vec3 centre = texture(prepared, uv).rgb;
+    float centreA = texelFetch(prepared, ivec2(uv * preparedSize), 0).a;
+    float radius = radiusOf(centreA);
     // Every tap within half a pixel of the centre: the centre is the blur.
     if (radius < 0.5) {
-        outColor = vec4(centre.rgb, radius);
+        outColor = vec4(centre, radius);
         return;
     }
-    bool back = centre.a < 0.0;
-    vec3 sum = centre.rgb;
+    bool back = centreA < 0.0;
+    vec3 sum = centre;
     float weight = 1.0;
     int taps = int(dof.w);
     vec2 reachUv = radius * pixel;
     for (int i = 0; i < taps; ++i) {
         vec4 t = dofTaps[i];
         vec2 tap = uv + t.xy * reachUv;
-        // The colour filtered; the radius and the mask of the nearest texel as they are.
-        float a = texelFetch(prepared, ivec2(tap * target.zw), 0).a;
+        float a = texelFetch(prepared, ivec2(tap * preparedSize), 0).a;
         float w = clamp(radiusOf(a) * t.w - t.z * radius + 1.0, 0.0, 1.0) * insideFrame(tap);
         if (!back && a < 0.0) w = 0.0;
         sum += texture(prepared, tap).rgb * w;
@@ -187,7 +189,7 @@ void main() {
 }
 )";
 
-// Full size: sharp where the circle of confusion is below half a pixel, the half-size blur where
+// Full size: sharp where the circle of confusion is below half a pixel, the gathered blur where
 // it is large, and a ramp between them whose width the edge quality narrows.
 const char kDofCombine[] = R"(
 layout(binding = 2) uniform sampler2D blurred;
