@@ -253,20 +253,24 @@ void main() {
 }
 )";
 
-// A 9-tap Gaussian read in 5 taps: each pair of neighbouring taps is one bilinear read between
-// them, placed by their weights.
+// A Gaussian of passParams.x steps' deviation over passParams.y pairs of steps on each side; each
+// pair is one bilinear read between its two taps, placed by their weights.
 const char kBlur[] = R"(
 layout(binding = 0) uniform sampler2D image;
 void main() {
     vec2 uv = screenUv();
-    const float offset[3] = float[](0.0, 1.3846153846, 3.2307692308);
-    const float w[3] = float[](0.2270270270, 0.3162162162, 0.0702702703);
-    vec3 sum = texture(image, uv).rgb * w[0];
-    for (int i = 1; i < 3; ++i) {
-        sum += texture(image, uv + passStep.xy * offset[i]).rgb * w[i];
-        sum += texture(image, uv - passStep.xy * offset[i]).rgb * w[i];
+    float k = -0.5 / (passParams.x * passParams.x);
+    vec3 sum = texture(image, uv).rgb;
+    float total = 1.0;
+    int pairs = int(passParams.y);
+    for (int i = 0; i < pairs; ++i) {
+        float a = float(2 * i + 1), b = a + 1.0;
+        float wa = exp(k * a * a), wb = exp(k * b * b), w = wa + wb;
+        vec2 offset = passStep.xy * ((a * wa + b * wb) / w);
+        sum += (texture(image, uv + offset).rgb + texture(image, uv - offset).rgb) * w;
+        total += 2.0 * w;
     }
-    outColor = vec4(sum, 1.0);
+    outColor = vec4(sum / total, 1.0);
 }
 )";
 

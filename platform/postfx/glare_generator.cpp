@@ -10,6 +10,8 @@ constexpr gpu::Format kHdrFormat = gpu::format::R16G16B16A16_FLOAT;
 constexpr float kPi = 3.14159265358979f;
 // A streak of length factor 1 reaches this fraction of the image height.
 constexpr float kStreakReach = 0.3f;
+// Deviation, in steps, of one run of the glare's blur.
+constexpr float kBlurDeviation = 1.69f;
 // Star streak buffers are made half the glare size, but no narrower than this.
 constexpr uint32_t kMinStreakWidth = 64;
 // The field of view at which the star length does not depend on it (radians).
@@ -81,13 +83,15 @@ void GlareGenerator::reset() {
 
 void GlareGenerator::blur(PassRunner& passes, RenderTexture& image, RenderTexture& scratch, float radiusX,
                           float radiusY) {
+    // The quality's number of runs of a 9-tap binomial blur (1.69 steps' deviation each), drawn
+    // as the one Gaussian they add up to, out to three deviations.
+    const float deviation = kBlurDeviation * std::sqrt(float(blurIterations(options_.glareQuality)));
     PassConstants p;
-    for (int i = 0; i < blurIterations(options_.glareQuality); ++i) {
-        put(p.step, radiusX / float(image.width()), 0);
-        passes.draw(Pass::Blur, scratch, {image.view()}, p);
-        put(p.step, 0, radiusY / float(image.height()));
-        passes.draw(Pass::Blur, image, {scratch.view()}, p);
-    }
+    put(p.params, deviation, std::ceil(1.5f * deviation));
+    put(p.step, radiusX / float(image.width()), 0);
+    passes.draw(Pass::Blur, scratch, {image.view()}, p);
+    put(p.step, 0, radiusY / float(image.height()));
+    passes.draw(Pass::Blur, image, {scratch.view()}, p);
 }
 
 gpu::ShaderResourceView* GlareGenerator::bloom(PassRunner& passes, const GlareSettings& glare, const GlareShape& shape) {
