@@ -306,13 +306,14 @@ void main() {
     int taps = int(passParams.w);
     vec3 sum = vec3(0.0);
     float weightSum = 0.0;
+    float w = 1.0;
     for (int i = 0; i < taps; ++i) {
-        float w = pow(passParams.z, float(i));
         vec3 c = tap(uv - passParams.xy * float(i));
         if (passExtra.x > 0.0) c = aboveLuminance(c, passExtra.x);
         if (passExtra.z > 0.0) c *= mix(vec3(1.0), spectrum(float(i) * passStep.x), passExtra.z);
         sum += c * w;
         weightSum += w;
+        w *= passParams.z;
     }
     sum /= max(weightSum, 1e-6);
     // The last pass adds the finished streak to those before it.
