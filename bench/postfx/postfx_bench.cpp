@@ -1,6 +1,7 @@
 // The post-effects kit's passes at 1280 x 720, per effect level: every effect on with the values
 // of a typical set, at the glare, depth-of-field and precision of low, medium and high video
-// settings. Each iteration is one apply, waited for by reading a pixel back.
+// settings; and the effects the shipped video settings and default filter set turn on, as the
+// camera hands them over. Each iteration is one apply, waited for by reading a pixel back.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -17,10 +18,12 @@ struct Level {
     const char* name;
     uint32_t precision;   // glare feature bit
     int32_t quality;      // glare and depth-of-field quality
+    bool shipped = false; // the shipped settings' effects instead of every effect
 };
 const Level kLevels[] = {{"low", pfx::feature::GlareLow, 1},
                          {"medium", pfx::feature::GlareMedium, 3},
-                         {"high", pfx::feature::GlareHigh, 5}};
+                         {"high", pfx::feature::GlareHigh, 5},
+                         {"shipped", pfx::feature::GlareMedium, 4, true}};
 
 struct Device {
     gpu::Device* device = nullptr;
@@ -84,10 +87,16 @@ void Apply(benchmark::State& state, Level level) {
     options.width = kWidth;
     options.height = kHeight;
     using namespace pfx::feature;
-    options.features = Core | DepthSource | LensEffects | GodRays | level.precision;
+    options.features = Core | DepthSource | GodRays | level.precision | (level.shipped ? 0 : LensEffects);
     options.glareQuality = options.dofQuality = level.quality;
-    options.ghost = options.afterImage = true;
-    options.apertureShape = 2;
+    options.ghost = true;
+    options.afterImage = !level.shipped;
+    options.apertureShape = level.shipped ? 1 : 2;
+    if (level.shipped) {
+        // Glare buffers made for 0.8 of the width (quality 4), blur 1.
+        options.glareWidth = int32_t(kWidth) * 4 / 5;
+        options.glareBlur = 1;
+    }
     if (pfx::failed(kit->initialize(options))) {
         state.SkipWithError("kit not initialised");
         return;
@@ -105,19 +114,35 @@ void Apply(benchmark::State& state, Level level) {
     exposure.enabled = true;
     kit->setAutoExposure(exposure);
     pfx::GlareSettings glare;
-    glare.shape = 3;
+    glare.shape = level.shipped ? 2 : 3;
     glare.bloomLevels = 5;
-    glare.starFilterThreshold = 0.5f;
+    glare.starFilterThreshold = level.shipped ? 0.9f : 0.5f;
+    if (level.shipped) {
+        glare.threshold = 0.9f;
+        glare.brightPass = 1;
+        glare.bloomFilterThreshold = 0.8f;
+        glare.starSoftness = 0.5f;
+        glare.ghostConcentricDistortion = 0.1f;
+    }
     kit->setGlare(glare);
     pfx::DepthOfFieldSettings dof;
     dof.enabled = true;
     dof.focusDistance = 5;
+    if (level.shipped) {
+        dof.frontLevels = dof.backLevels = 3;
+        dof.edgeQuality = 1;
+        dof.backgroundMaskThreshold = 0.5f;
+    }
     kit->setDepthOfField(dof);
     pfx::GodRaySettings rays;
     rays.enabled = true;
     rays.sunY = 0.2f;
+    if (level.shipped) {
+        rays.samples = 6;
+        rays.glareRatio = 0.3f;
+    }
     kit->setGodRays(rays);
-    kit->setAiryDisc({true, 550e-9f, true});
+    if (!level.shipped) kit->setAiryDisc({true, 550e-9f, true});
 
     uint32_t passes = 0;
     for (auto _ : state) {
@@ -136,4 +161,5 @@ void Apply(benchmark::State& state, Level level) {
 BENCHMARK_CAPTURE(Apply, low, kLevels[0])->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(Apply, medium, kLevels[1])->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(Apply, high, kLevels[2])->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(Apply, shipped, kLevels[3])->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_MAIN();

@@ -14,6 +14,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr gpu::Format kHdrFormat = gpu::format::R16G16B16A16_FLOAT;
 constexpr uint32_t kDepthSamplerSlot = 1;
 constexpr size_t kParticleFloats = 14;
+constexpr uint32_t kMinGatherWidth = 128;
 
 float curveIndex(int32_t code) {
     if (code == toneCurve::Linear) return 0;
@@ -22,6 +23,32 @@ float curveIndex(int32_t code) {
 }
 
 bool usableFov(float radians) { return radians > 1e-3f && radians < kPi - 1e-3f; }
+
+// Distance from the centre to the edge of the aperture polygon at an angle, the inscribed circle
+// of the round aperture being 1 at the corners; curved blades bulge towards the circle.
+float apertureEdge(float angle, float blades, float rotation, float curvature) {
+    if (blades < 2.5f) return 1;
+    const float sector = 2 * kPi / blades;
+    const float x = angle - rotation;
+    const float a = x - sector * std::floor(x / sector) - 0.5f * sector;
+    return std::lerp(std::cos(0.5f * sector) / std::cos(a), 1.0f, curvature);
+}
+
+// The gather's taps: rings of 8, 16, ... taps on the aperture's outline, odd rings turned by half
+// a step; each with the reach of a tap's own blur back along the opposite direction.
+int32_t fillDofTaps(FrameConstants& f, int32_t rings) {
+    int32_t count = 0;
+    for (int32_t k = 1; k <= rings; ++k) {
+        const int32_t n = 8 * k;
+        for (int32_t j = 0; j < n && count < kMaxDofTaps; ++j) {
+            const float angle = (float(j) + 0.5f * float(k & 1)) * 2 * kPi / float(n);
+            const float r = float(k) / float(rings) * apertureEdge(angle, f.bokeh[0], f.bokeh[1], f.bokeh[2]);
+            put(f.dofTaps[count++], std::cos(angle) * r, std::sin(angle) * r, r,
+                apertureEdge(angle + kPi, f.bokeh[0], f.bokeh[1], f.bokeh[2]));
+        }
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -109,6 +136,7 @@ void EffectContext::releaseDeviceResources() {
     particleTexture_ = {};
     shimmer_.reset();
     focus_.reset();
+    focusSource_.reset();
     focusBlur_.reset();
     luminance_.reset();
     glare_.reset();
@@ -176,9 +204,13 @@ bool EffectContext::createBuffers() {
     if (has(feature::Feedback))
         for (auto& t : history_)
             if (!t.create(device_, w, h, kHdrFormat)) return false;
+    // The depth-of-field gather runs at a quarter of the width, but no narrower than
+    // kMinGatherWidth (nor wider than the half-size image it gathers from).
+    const uint32_t gatherW = std::max(w / 4, std::min(std::max(w / 2, 1u), kMinGatherWidth));
     if (has(feature::DepthSource) &&
         (!focus_.create(device_, w, h, kHdrFormat) ||
-         !focusBlur_.create(device_, std::max(w / 2, 1u), std::max(h / 2, 1u), kHdrFormat)))
+         !focusSource_.create(device_, std::max(w / 2, 1u), std::max(h / 2, 1u), kHdrFormat) ||
+         !focusBlur_.create(device_, gatherW, std::max<uint32_t>(uint32_t(std::lround(double(h) * gatherW / w)), 1), kHdrFormat)))
         return false;
     if (has(feature::LensEffects) && options_.particleCount > 0 && !createShimmerResources()) return false;
     // The Airy disc is drawn from the glare's bright pass, so it too needs the glare buffers.
@@ -349,8 +381,7 @@ FrameConstants EffectContext::frameConstants(bool glareOn, bool raysOn, bool dep
     aperture *= std::clamp(std::pow(exposure, 0.5f * std::clamp(d.adaptiveApertureFactor, 0.0f, 4.0f)), 0.25f, 4.0f);
     const float focus = std::max(d.focusDistance, 2 * focal);
     const float blurScale = aperture * focal / (focus - focal) / sensor * float(options_.height);
-    const float rings = float(2 + options_.dofQuality / 2);
-    put(f.dof, focus, blurScale, 0, rings);
+    put(f.dof, focus, blurScale, 0);
     auto largest = [](int32_t levels) { return std::clamp(4.0f * float(levels), 2.0f, 24.0f); };
     put(f.dofEdge, largest(d.frontLevels), largest(d.backLevels), float(std::max(d.edgeQuality, 0)));
     // Aperture shapes 1 .. 5 have 5 .. 9 blades; 0 is round. The blades turn as the diaphragm
@@ -359,6 +390,7 @@ FrameConstants EffectContext::frameConstants(bool glareOn, bool raysOn, bool dep
     const int32_t shape = std::clamp(options_.apertureShape, 0, 5);
     put(f.bokeh, shape == 0 ? 0.0f : float(shape + 4), dia.rotateOffset + dia.rotateScale * fNumber,
         dia.type == 1 ? 0.5f : 0.0f, d.backgroundMaskThreshold);
+    f.dof[3] = float(fillDofTaps(f, 2 + options_.dofQuality / 2));
 
     const FeedbackSettings& fb = s.feedback;
     float previous = std::max(fb.weight, 0.0f);
@@ -394,7 +426,8 @@ void EffectContext::drawDepthOfField(PassRunner& passes, gpu::ShaderResourceView
     PassConstants p;
     put(p.step, 0, 0, sceneIsSource ? 1 : 0);
     put(p.params, 1.0f / float(options_.width), 1.0f / float(options_.height));
-    passes.draw(Pass::DofBlur, focusBlur_, {scene, depth}, p);
+    passes.draw(Pass::DofPrepare, focusSource_, {scene, depth}, p);
+    passes.draw(Pass::DofBlur, focusBlur_, {focusSource_.view()}, p);
     passes.draw(Pass::DofCombine, focus_, {scene, depth, focusBlur_.view()}, p);
 }
 

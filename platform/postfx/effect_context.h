@@ -3,8 +3,9 @@
 // source), the parameters of each effect, and an apply that draws the final image into the
 // output target in a few full-screen passes:
 //   feedback (blend with the previous frame) -> heat shimmer (the scene seen through moving
-//   air around each particle) -> depth of field (a half-size gather over the
-//   aperture's shape, then a full-size blend with the sharp image) -> glare (bloom levels, star
+//   air around each particle) -> depth of field (a quarter-size gather over the
+//   aperture's shape of the scene and its circle of confusion prepared at half size, then a
+//   full-size blend with the sharp image) -> glare (bloom levels, star
 //   streaks, ghosts, Airy disc, after-image) -> luminance metering (auto exposure) -> god rays
 //   (two radial passes) -> composite (lens distortion, chromatic aberration, exposure, tone
 //   curve, colour adjustments, vignetting, gamma, dithering for an 8-bit output).
@@ -150,6 +151,7 @@ private:
     GpuRef<gpu::ShaderResourceView> particleView_;
     RenderTexture shimmer_;
     RenderTexture focus_;
+    RenderTexture focusSource_;   // half size: scene and signed circle of confusion
     RenderTexture focusBlur_;
     RenderTexture luminance_;
     GlareGenerator glare_;

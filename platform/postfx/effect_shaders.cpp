@@ -41,6 +41,7 @@ layout(std140, binding = 0) uniform pfxFrame {
     vec4 dofEdge;
     vec4 feedback;
     vec4 airy;
+    vec4 dofTaps[80];
 };
 layout(std140, binding = 1) uniform pfxPass {
     vec4 target;
@@ -140,46 +141,55 @@ float blurRadius(vec2 uv) {
     return min(r, z < dof.x ? dofEdge.x : dofEdge.y);
 }
 bool background(vec2 uv) { return bokeh.w > 0.0 && bokeh.w < 1.0 && rawDepth(uv) >= bokeh.w; }
-// Distance from the centre to the edge of the aperture polygon at an angle, the inscribed circle
-// of the round aperture being 1 at the corners; curved blades bulge towards the circle.
-float apertureEdge(float angle) {
-    if (bokeh.x < 2.5) return 1.0;
-    float sector = 6.28318531 / bokeh.x;
-    float a = mod(angle - bokeh.y, sector) - 0.5 * sector;
-    return mix(cos(0.5 * sector) / cos(a), 1.0, bokeh.z);
+)";
+
+// Half size: the scene and the signed circle of confusion of each pixel, so the gather reads one
+// texture per tap. A background pixel (behind the mask threshold) is stored as -(radius + 1).
+const char kDofPrepare[] = R"(
+void main() {
+    vec2 uv = screenUv();
+    float radius = blurRadius(uv);
+    outColor = vec4(texture(scene, inputUv(uv)).rgb, background(uv) ? -radius - 1.0 : radius);
 }
 )";
 
-// Gathers the blur at half size: rings of taps on the aperture's outline, each tap counting as
-// far as its own blur reaches back to this pixel.
+// Gathers the blur at a quarter of the size (half on small outputs): rings of taps on the aperture's outline (a table the frame
+// block holds), each tap counting as far as its own blur reaches back to this pixel.
 const char kDofBlur[] = R"(
+layout(binding = 0) uniform sampler2D prepared;
+float radiusOf(float a) { return a < 0.0 ? -a - 1.0 : a; }
 void main() {
     vec2 uv = screenUv();
     vec2 pixel = passParams.xy;   // one output pixel in uv
-    vec3 centre = texture(scene, inputUv(uv)).rgb;
-    float radius = blurRadius(uv);
-    bool back = background(uv);
+    // The colour filtered; the radius and the mask of the nearest texel as they are.
+    vec2 preparedSize = vec2(textureSize(prepared, 0));
+    vec3 centre = texture(prepared, uv).rgb;
+    float centreA = texelFetch(prepared, ivec2(uv * preparedSize), 0).a;
+    float radius = radiusOf(centreA);
+    // Every tap within half a pixel of the centre: the centre is the blur.
+    if (radius < 0.5) {
+        outColor = vec4(centre, radius);
+        return;
+    }
+    bool back = centreA < 0.0;
     vec3 sum = centre;
     float weight = 1.0;
-    int rings = int(dof.w);
-    for (int k = 1; k <= rings; ++k) {
-        int n = 8 * k;
-        for (int j = 0; j < n; ++j) {
-            float angle = (float(j) + 0.5 * float(k & 1)) * 6.28318531 / float(n);
-            float r = float(k) / float(rings) * radius * apertureEdge(angle);
-            vec2 tap = uv + vec2(cos(angle), sin(angle)) * r * pixel;
-            float reach = blurRadius(tap) * apertureEdge(angle + 3.14159265);
-            float w = clamp(reach - r + 1.0, 0.0, 1.0) * insideFrame(tap);
-            if (!back && background(tap)) w = 0.0;
-            sum += texture(scene, inputUv(tap)).rgb * w;
-            weight += w;
-        }
+    int taps = int(dof.w);
+    vec2 reachUv = radius * pixel;
+    for (int i = 0; i < taps; ++i) {
+        vec4 t = dofTaps[i];
+        vec2 tap = uv + t.xy * reachUv;
+        float a = texelFetch(prepared, ivec2(tap * preparedSize), 0).a;
+        float w = clamp(radiusOf(a) * t.w - t.z * radius + 1.0, 0.0, 1.0) * insideFrame(tap);
+        if (!back && a < 0.0) w = 0.0;
+        sum += texture(prepared, tap).rgb * w;
+        weight += w;
     }
     outColor = vec4(sum / weight, radius);
 }
 )";
 
-// Full size: sharp where the circle of confusion is below half a pixel, the half-size blur where
+// Full size: sharp where the circle of confusion is below half a pixel, the gathered blur where
 // it is large, and a ramp between them whose width the edge quality narrows.
 const char kDofCombine[] = R"(
 layout(binding = 2) uniform sampler2D blurred;
@@ -243,17 +253,24 @@ void main() {
 }
 )";
 
+// A Gaussian of passParams.x steps' deviation over passParams.y pairs of steps on each side; each
+// pair is one bilinear read between its two taps, placed by their weights.
 const char kBlur[] = R"(
 layout(binding = 0) uniform sampler2D image;
 void main() {
     vec2 uv = screenUv();
-    const float w[5] = float[](0.2270270270, 0.1945945946, 0.1216216216, 0.0540540541, 0.0162162162);
-    vec3 sum = texture(image, uv).rgb * w[0];
-    for (int i = 1; i < 5; ++i) {
-        sum += texture(image, uv + passStep.xy * float(i)).rgb * w[i];
-        sum += texture(image, uv - passStep.xy * float(i)).rgb * w[i];
+    float k = -0.5 / (passParams.x * passParams.x);
+    vec3 sum = texture(image, uv).rgb;
+    float total = 1.0;
+    int pairs = int(passParams.y);
+    for (int i = 0; i < pairs; ++i) {
+        float a = float(2 * i + 1), b = a + 1.0;
+        float wa = exp(k * a * a), wb = exp(k * b * b), w = wa + wb;
+        vec2 offset = passStep.xy * ((a * wa + b * wb) / w);
+        sum += (texture(image, uv + offset).rgb + texture(image, uv - offset).rgb) * w;
+        total += 2.0 * w;
     }
-    outColor = vec4(sum, 1.0);
+    outColor = vec4(sum / total, 1.0);
 }
 )";
 
@@ -289,13 +306,14 @@ void main() {
     int taps = int(passParams.w);
     vec3 sum = vec3(0.0);
     float weightSum = 0.0;
+    float w = 1.0;
     for (int i = 0; i < taps; ++i) {
-        float w = pow(passParams.z, float(i));
         vec3 c = tap(uv - passParams.xy * float(i));
         if (passExtra.x > 0.0) c = aboveLuminance(c, passExtra.x);
         if (passExtra.z > 0.0) c *= mix(vec3(1.0), spectrum(float(i) * passStep.x), passExtra.z);
         sum += c * w;
         weightSum += w;
+        w *= passParams.z;
     }
     sum /= max(weightSum, 1e-6);
     // The last pass adds the finished streak to those before it.
@@ -508,7 +526,7 @@ std::string join(const std::string& depthBody) { return std::string(kCommon) + k
 
 const std::array<std::string, static_cast<size_t>(Pass::Count)>& sources() {
     static const std::array<std::string, static_cast<size_t>(Pass::Count)> all = {
-        join(kFeedback, false),       join(kHeatShimmer, false),  join(std::string(kDepthOfField) + kDofBlur), join(std::string(kDepthOfField) + kDofCombine),
+        join(kFeedback, false),       join(kHeatShimmer, false),  join(std::string(kDepthOfField) + kDofPrepare), join(kDofBlur, false), join(std::string(kDepthOfField) + kDofCombine),
         join(kLuminance, false),      join(kBrightPass, false),  join(kDownsample, false),
         join(kBlur, false),           join(kAccumulate, false),  join(kStarStreak, false),
         join(kAiryDisc, false),       join(kGhosts, false),      join(kGlareCombine, false),
@@ -524,7 +542,7 @@ const char* fullScreenVertexSource() { return kVertex; }
 const char* pixelSource(Pass pass) { return sources()[static_cast<size_t>(pass)].c_str(); }
 
 const char* passName(Pass pass) {
-    static const char* const names[] = {"feedback",    "heat shimmer", "depth of field blur", "depth of field combine", "luminance",
+    static const char* const names[] = {"feedback",    "heat shimmer", "depth of field prepare", "depth of field blur", "depth of field combine", "luminance",
                                         "bright pass", "downsample",          "blur",                   "accumulate",
                                         "star streak", "airy disc",           "ghosts",                 "glare combine",
                                         "after image", "god rays",            "god rays refine",        "composite"};

@@ -6,6 +6,7 @@ namespace pfx {
 enum class Pass {
     Feedback,
     HeatShimmer,
+    DofPrepare,
     DofBlur,
     DofCombine,
     Luminance,

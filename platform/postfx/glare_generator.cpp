@@ -10,6 +10,10 @@ constexpr gpu::Format kHdrFormat = gpu::format::R16G16B16A16_FLOAT;
 constexpr float kPi = 3.14159265358979f;
 // A streak of length factor 1 reaches this fraction of the image height.
 constexpr float kStreakReach = 0.3f;
+// Deviation, in steps, of one run of the glare's blur.
+constexpr float kBlurDeviation = 1.69f;
+// Star streak buffers are made half the glare size, but no narrower than this.
+constexpr uint32_t kMinStreakWidth = 64;
 // The field of view at which the star length does not depend on it (radians).
 constexpr float kStarReferenceFov = 0.7854f;
 
@@ -47,9 +51,15 @@ bool GlareGenerator::create(gpu::Device* device, const ContextOptions& options) 
     const uint32_t bh = std::max<uint32_t>(uint32_t(std::lround(double(h) * bw / w)), 1);
     auto make = [&](RenderTexture& t, uint32_t tw, uint32_t th) { return t.create(device, tw, th, kHdrFormat); };
     if (!make(bright_, bw, bh) || !make(ghosts_, bw, bh) || !make(glare_, bw, bh)) return false;
-    for (auto* pair : {&streak_, &starSum_, &after_})
+    for (RenderTexture& t : after_)
+        if (!make(t, bw, bh)) return false;
+    // Streaks are long and soft: half the glare size is enough for them, at a quarter of the cost,
+    // as long as that leaves kMinStreakWidth texels to tell the streaks apart.
+    const uint32_t sw = std::max(bw / 2, std::min(bw, kMinStreakWidth));
+    const uint32_t sh = std::max<uint32_t>(uint32_t(std::lround(double(bh) * sw / bw)), 1);
+    for (auto* pair : {&streak_, &starSum_})
         for (RenderTexture& t : *pair)
-            if (!make(t, bw, bh)) return false;
+            if (!make(t, sw, sh)) return false;
     levelCount_ = 0;
     for (int32_t i = 0; i < kMaxBloomLevels; ++i) {
         const uint32_t lw = std::max<uint32_t>(bw >> i, 1), lh = std::max<uint32_t>(bh >> i, 1);
@@ -73,13 +83,15 @@ void GlareGenerator::reset() {
 
 void GlareGenerator::blur(PassRunner& passes, RenderTexture& image, RenderTexture& scratch, float radiusX,
                           float radiusY) {
+    // The quality's number of runs of a 9-tap binomial blur (1.69 steps' deviation each), drawn
+    // as the one Gaussian they add up to, out to three deviations.
+    const float deviation = kBlurDeviation * std::sqrt(float(blurIterations(options_.glareQuality)));
     PassConstants p;
-    for (int i = 0; i < blurIterations(options_.glareQuality); ++i) {
-        put(p.step, radiusX / float(image.width()), 0);
-        passes.draw(Pass::Blur, scratch, {image.view()}, p);
-        put(p.step, 0, radiusY / float(image.height()));
-        passes.draw(Pass::Blur, image, {scratch.view()}, p);
-    }
+    put(p.params, deviation, std::ceil(1.5f * deviation));
+    put(p.step, radiusX / float(image.width()), 0);
+    passes.draw(Pass::Blur, scratch, {image.view()}, p);
+    put(p.step, 0, radiusY / float(image.height()));
+    passes.draw(Pass::Blur, image, {scratch.view()}, p);
 }
 
 gpu::ShaderResourceView* GlareGenerator::bloom(PassRunner& passes, const GlareSettings& glare, const GlareShape& shape) {
@@ -122,7 +134,8 @@ gpu::ShaderResourceView* GlareGenerator::stars(PassRunner& passes, const GlareFr
                                                                                           : kStarReferenceFov;
     const float zoom = std::clamp(std::tan(kStarReferenceFov / 2) / std::tan(fov / 2), 0.25f, 4.0f);
     const float fovFactor = 1 + std::clamp(glare.starLengthFovDependence, 0.0f, 1.0f) * (zoom - 1);
-    const float primary = kStreakReach * float(height()) * std::max(shape.starLength, 0.0f) *
+    const float streakWidth = float(streak_[0].width()), streakHeight = float(streak_[0].height());
+    const float primary = kStreakReach * streakHeight * std::max(shape.starLength, 0.0f) *
                           std::max(glare.generationRangeScale, 0.0f) * fovFactor;
     // The star turns with the camera about its view axis when rotation is on.
     float turn = 0;
@@ -153,7 +166,7 @@ gpu::ShaderResourceView* GlareGenerator::stars(PassRunner& passes, const GlareFr
             const bool last = pass + 1 == passesPerStreak;
             PassConstants p;
             put(p.step, stepTexels / reach);
-            put(p.params, std::cos(angle) * stepTexels / float(width()), std::sin(angle) * stepTexels / float(height()),
+            put(p.params, std::cos(angle) * stepTexels / streakWidth, std::sin(angle) * stepTexels / streakHeight,
                 std::pow(perTexel, stepTexels), float(taps));
             put(p.extra, pass == 0 ? std::max(glare.starFilterThreshold, 0.0f) : 0.0f,
                 last ? strength * 2 / float(count) : 0.0f, last ? dispersion : 0.0f,

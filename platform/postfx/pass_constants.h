@@ -4,6 +4,9 @@
 
 namespace pfx {
 
+// Taps of the depth-of-field gather at most: rings 1 .. 4 of 8, 16, 24 and 32.
+constexpr int kMaxDofTaps = 80;
+
 // Block 0: what one apply draws with, the same for every pass.
 struct FrameConstants {
     float tone[4];          // exposure x mapping factor, 1 / gamma (0: none), curve (0 clamp, 1 Reinhard, 2 exp), lower limit
@@ -24,11 +27,14 @@ struct FrameConstants {
     float ringColour[4];
     float depthInfo[4];     // has depth, scale, bias
     float camera[4];        // near, far
-    float dof[4];           // focus distance, blur pixels per unit of |z - focus| / z, largest radius, rings
+    float dof[4];           // focus distance, blur pixels per unit of |z - focus| / z, largest radius, taps
     float bokeh[4];         // blades (0: round), rotation, blade curvature, background mask threshold
     float dofEdge[4];       // front, back scale of the blur, edge quality
     float feedback[4];      // previous-frame weight, aspect ratio, current-frame weight
     float airy[4];          // on, first dark ring radius in pixels, dispersion
+    // Per gather tap, in units of the blur radius: offset on the aperture's outline (xy), its
+    // distance (z), and how far a tap's own blur reaches back towards the centre (w).
+    float dofTaps[kMaxDofTaps][4];
 };
 
 // Block 1: what differs between passes.
