@@ -118,18 +118,18 @@ TEST_F(Resources, BlockCompressedDdsWithUnknownDimensionOrNoArraySizeUploads) {
     };
     for (const Case& c : {Case{"bc1, dimension 0", 71, 0, 1}, Case{"bc1, array size 0", 71, 3, 0},
                           Case{"bc3, both", 77, 0, 0}}) {
-        imagetools::DdsSpec spec;
-        spec.width = spec.height = 8;
-        spec.mipLevels = 2;
-        spec.dxgiFormat = c.format;
-        spec.resourceDimension = c.dimension;
-        spec.arraySizeField = c.arraySizeField;
+        imagetools::DdsSpec layout;
+        layout.width = layout.height = 8;
+        layout.mipLevels = 2;
+        layout.dxgiFormat = c.format;
+        layout.resourceDimension = c.dimension;
+        layout.arraySizeField = c.arraySizeField;
         const std::size_t top = imagetools::dxgiLevelBytes(c.format, 8, 8), next = imagetools::dxgiLevelBytes(c.format, 4, 4);
         imagetools::Bytes blocks(top), small(next);
         for (std::size_t i = 0; i < top; ++i) blocks[i] = uint8_t(i * 37 + 11);
         for (std::size_t i = 0; i < next; ++i) small[i] = uint8_t(i * 13 + 5);
-        spec.subresources = {blocks, small};
-        const imagetools::Bytes file = imagetools::ddsBytes(spec);
+        layout.subresources = {blocks, small};
+        const imagetools::Bytes file = imagetools::ddsBytes(layout);
         vrxTexture* t = vrxLoadTextureFromMemory(file.data(), int32_t(file.size()));
         ASSERT_NE(t->view, nullptr) << c.name;
         EXPECT_EQ(t->format, int32_t(c.format)) << c.name;
