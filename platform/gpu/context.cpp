@@ -638,52 +638,103 @@ void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t base
                              baseVertex);
 }
 
+namespace {
+
+// The subresource a view clears, or every slice of it for a layered view.
+struct ClearSpot {
+    TextureImpl* texture;
+    uint32_t mip;
+    uint32_t slice;
+    bool layered;
+
+    bool operator==(const ClearSpot&) const = default;
+};
+
+template <class View>
+ClearSpot clearSpot(View* v) {
+    return {texImpl(v->texture()), v->desc().mipSlice, v->desc().firstArraySlice, v->layered};
+}
+
+// Clears are framebuffer clears. A texture clear is a fill by the CPU on a software renderer,
+// after it has waited for every draw queued into that texture; a framebuffer clear is queued with
+// the draws and done by the rasterizer's threads. A view bound as a target is cleared in the draw
+// framebuffer itself, so the clear joins the draws that follow; any other view is attached to the
+// copy framebuffer for the clear. `clear` gets the draw buffer index of the colour attachment.
+// Clears ignore the scissor and the write masks, as in Direct3D: open them, re-apply at the next
+// draw.
+template <class Clear>
+void clearThroughFramebuffer(ContextState& s, const ClearSpot& spot, bool depth, Clear&& clear) {
+    GLint buffer = -1;
+    if (applyTargets(s)) {
+        if (depth) {
+            auto* d = static_cast<DepthStencilViewImpl*>(s.depth.get());
+            if (d && clearSpot(d) == spot) buffer = 0;
+        } else {
+            for (uint32_t i = 0; i < kRenderTargetSlots && buffer < 0; ++i)
+                if (auto* v = static_cast<RenderTargetViewImpl*>(s.targets[i].get()); v && clearSpot(v) == spot)
+                    buffer = static_cast<GLint>(i);
+        }
+    }
+    const bool borrowed = buffer < 0;
+    const GLenum attachment = depth ? depthAttachment(spot.texture) : GL_COLOR_ATTACHMENT0;
+    if (borrowed) {
+        attach(s.copyFbo, attachment, spot.texture, spot.mip, spot.slice, spot.layered);
+        glNamedFramebufferDrawBuffer(s.copyFbo, depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.copyFbo);
+        buffer = 0;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xff);
+    } else {
+        glColorMaski(static_cast<GLuint>(buffer), GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    clear(buffer);
+    if (borrowed) {
+        attach(s.copyFbo, attachment, nullptr, 0, 0, false);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.drawFbo);
+    }
+    s.fixedDirty = true;
+    s.appliedBlend = s.appliedDepth = s.appliedRaster = reinterpret_cast<const void*>(1);
+}
+
+}  // namespace
+
 void Context::clearRenderTargetView(RenderTargetView* view, const float color[4]) {
     countCall(test::Call::ClearRenderTargetView);
     if (!view || !ctx_->core || !ctx_->core->makeCurrent()) return;
     auto* v = static_cast<RenderTargetViewImpl*>(view);
-    TextureImpl* t = texImpl(v->texture());
-    const RenderTargetViewDesc& d = v->desc();
-    GLint w = static_cast<GLint>(mipExtent(t->desc().width, d.mipSlice));
-    GLint h = static_cast<GLint>(mipExtent(t->desc().height, d.mipSlice));
-    GLenum target = t->glTarget();
-    bool flat = target == GL_TEXTURE_2D || target == GL_TEXTURE_2D_MULTISAMPLE;
-    GLint first = flat ? 0 : static_cast<GLint>(d.firstArraySlice);
-    GLint layers = flat ? 1 : static_cast<GLint>(v->layered ? t->desc().arraySize : 1);
-    if (t->info->pixelFormat == GL_RGBA_INTEGER || t->info->pixelFormat == GL_RED_INTEGER) {
-        GLuint c[4];
-        for (int i = 0; i < 4; ++i) c[i] = static_cast<GLuint>(color[i]);
-        glClearTexSubImage(t->glName(), static_cast<GLint>(d.mipSlice), 0, 0, first, w, h, layers, GL_RGBA_INTEGER,
-                           GL_UNSIGNED_INT, c);
-    } else {
-        glClearTexSubImage(t->glName(), static_cast<GLint>(d.mipSlice), 0, 0, first, w, h, layers, GL_RGBA, GL_FLOAT,
-                           color);
-    }
+    const bool integer = texImpl(v->texture())->info->pixelFormat == GL_RGBA_INTEGER ||
+                         texImpl(v->texture())->info->pixelFormat == GL_RED_INTEGER;
+    clearThroughFramebuffer(*ctx_, clearSpot(v), false, [&](GLint buffer) {
+        if (integer) {
+            GLuint c[4];
+            for (int i = 0; i < 4; ++i) c[i] = static_cast<GLuint>(color[i]);
+            glClearBufferuiv(GL_COLOR, buffer, c);
+        } else {
+            glClearBufferfv(GL_COLOR, buffer, color);
+        }
+    });
 }
 
 void Context::clearDepthStencilView(DepthStencilView* view, uint32_t flags, float depth, uint8_t stencil) {
     countCall(test::Call::ClearDepthStencilView);
     if (!view || !flags || !ctx_->core || !ctx_->core->makeCurrent()) return;
     auto* v = static_cast<DepthStencilViewImpl*>(view);
-    TextureImpl* t = texImpl(v->texture());
-    const DepthStencilViewDesc& d = v->desc();
-    GLint w = static_cast<GLint>(mipExtent(t->desc().width, d.mipSlice));
-    GLint h = static_cast<GLint>(mipExtent(t->desc().height, d.mipSlice));
-    GLenum target = t->glTarget();
-    bool flat = target == GL_TEXTURE_2D || target == GL_TEXTURE_2D_MULTISAMPLE;
-    GLint first = flat ? 0 : static_cast<GLint>(d.firstArraySlice);
-    GLint layers = flat ? 1 : static_cast<GLint>(v->layered ? t->desc().arraySize : 1);
-    if (hasStencil(t->internal)) {
-        struct {
-            float depth;
-            uint32_t stencil;
-        } value{depth, stencil};
-        glClearTexSubImage(t->glName(), static_cast<GLint>(d.mipSlice), 0, 0, first, w, h, layers, GL_DEPTH_STENCIL,
-                           GL_FLOAT_32_UNSIGNED_INT_24_8_REV, &value);
-    } else if (flags & clearFlag::Depth) {
-        glClearTexSubImage(t->glName(), static_cast<GLint>(d.mipSlice), 0, 0, first, w, h, layers, GL_DEPTH_COMPONENT,
-                           GL_FLOAT, &depth);
-    }
+    const bool withStencil = hasStencil(texImpl(v->texture())->internal) && (flags & clearFlag::Stencil);
+    const bool withDepth = (flags & clearFlag::Depth) != 0;
+    if (!withDepth && !withStencil) return;
+    clearThroughFramebuffer(*ctx_, clearSpot(v), true, [&](GLint) {
+        if (withDepth && withStencil)
+            glClearBufferfi(GL_DEPTH_STENCIL, 0, depth, stencil);
+        else if (withDepth)
+            glClearBufferfv(GL_DEPTH, 0, &depth);
+        else {
+            const GLint value = stencil;
+            glClearBufferiv(GL_STENCIL, 0, &value);
+        }
+    });
 }
 
 void Context::updateSubresource(Resource* resource, uint32_t subresource, const void* data, uint32_t rowPitch,

@@ -155,6 +155,41 @@ TEST_F(Draw, ClearsIgnoreMasksAndBoundState) {
     none->release();
 }
 
+// Clears of the bound target take their place among its draws, with every mask closed.
+TEST_F(Draw, ClearsOfTheBoundTargetsComeBetweenTheirDrawsAndIgnoreMasks) {
+    quad(0.5f, 1, 0, 0);
+    gpu::BlendDesc b;
+    b.renderTarget[0].renderTargetWriteMask = 0;
+    gpu::BlendState* noColour = nullptr;
+    env().device->createBlendState(b, &noColour);
+    gpu::DepthStencilDesc d;
+    d.depthWriteMask = gpu::DepthWriteMask::Zero;
+    gpu::DepthStencilState* noDepth = nullptr;
+    env().device->createDepthStencilState(d, &noDepth);
+    env().context->setBlendState(noColour, nullptr, 0xffffffffu);
+    env().context->setDepthStencilState(noDepth, 0);
+    quad(0.4f, 0, 1, 0);   // draws nothing, and leaves the masks closed
+    const float blue[4] = {0, 0, 1, 1};
+    env().context->clearRenderTargetView(target.rtv, blue);
+    env().context->clearDepthStencilView(target.dsv, gpu::clearFlag::Depth, 0.25f, 0);
+    EXPECT_EQ(pixel(target.color, 20, 20).r, 0);
+    EXPECT_EQ(pixel(target.color, 20, 20).b, 255);
+    gpu::test::Pixel depth;
+    ASSERT_TRUE(gpu::test::readPixel(env().context, target.depth, 20, 20, depth));
+    EXPECT_FLOAT_EQ(depth.value, 0.25f);
+
+    // With the states back, a draw behind the cleared depth is hidden, and one after a clear to 1 shows.
+    env().context->setBlendState(nullptr, nullptr, 0xffffffffu);
+    env().context->setDepthStencilState(nullptr, 0);
+    quad(0.5f, 0, 1, 0);
+    EXPECT_EQ(pixel(target.color, 20, 20).g, 0);
+    env().context->clearDepthStencilView(target.dsv, gpu::clearFlag::Depth, 1.0f, 0);
+    quad(0.5f, 0, 1, 0);
+    EXPECT_EQ(pixel(target.color, 20, 20).g, 255);
+    noColour->release();
+    noDepth->release();
+}
+
 TEST_F(Draw, ScissorOffDrawsEverywhereWireframeDrawsEdges) {
     gpu::RasterizerDesc d;
     d.cullMode = gpu::CullMode::None;
