@@ -35,6 +35,17 @@ RenderTarget::RenderTarget(GraphicsManager* graphics, int32_t type, int32_t widt
     if (withDepth) depth = vrxCreateDepthTarget(width, height, kind.depthMultisampled ? aa : 1, mipLevels);
 }
 
+RenderTarget::RenderTarget(int32_t type, int32_t width, int32_t height, vrxRenderTarget* depth)
+    : type(type), width(width), height(height), depth(depth) {}
+
+std::vector<std::unique_ptr<RenderTarget>> RenderTarget::depthSlices(int32_t type, int32_t width, int32_t height,
+                                                                     int32_t count) {
+    std::vector<std::unique_ptr<RenderTarget>> targets;
+    for (vrxRenderTarget* slice : vrxCreateDepthTargetSlices(width, height, count))
+        targets.push_back(std::unique_ptr<RenderTarget>(new RenderTarget(type, width, height, slice)));
+    return targets;
+}
+
 RenderTarget::~RenderTarget() {
     if (color) vrxFreeRenderTarget(color);
     if (depth) vrxFreeRenderTarget(depth);

@@ -1,6 +1,8 @@
 #pragma once
 // A colour and/or depth target of one of a few fixed kinds.
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class GraphicsManager;
 struct vrxRenderTarget;
@@ -18,6 +20,10 @@ public:
     // 6 R16F, 7 RGBA16F multisampled, 8 RGBA8 multisampled.
     RenderTarget(GraphicsManager* graphics, int32_t type, int32_t width, int32_t height, bool withColor,
                  bool withDepth, int32_t mipLevels = 1);
+    // `count` depth-only targets of `type` that are the slices of one depth texture: target i
+    // renders into slice i, and each hands shaders the whole array (slice i in layer i).
+    static std::vector<std::unique_ptr<RenderTarget>> depthSlices(int32_t type, int32_t width, int32_t height,
+                                                                  int32_t count);
     virtual ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
@@ -30,4 +36,8 @@ public:
     int32_t spare = 0;
     vrxRenderTarget* color = nullptr;   // owned; null without a colour texture
     vrxRenderTarget* depth = nullptr;   // owned; null without a depth texture
+
+private:
+    // Adopts `depth`.
+    RenderTarget(int32_t type, int32_t width, int32_t height, vrxRenderTarget* depth);
 };

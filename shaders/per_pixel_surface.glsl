@@ -11,11 +11,10 @@ layout(std140, binding = 4) uniform cbMaterial {
 };
 
 layout(binding = 0) uniform sampler2D txDiffuse;
-// Cascade i's depth-only map, compared by its sampler (the shadow-comparison one: LESS, bilinear,
-// clamped; see [SAMPLERS]): one lookup gives the lit share of the 2 x 2 texels round the point.
-layout(binding = 6) uniform sampler2DShadow txShadowMap0;
-layout(binding = 7) uniform sampler2DShadow txShadowMap1;
-layout(binding = 8) uniform sampler2DShadow txShadowMap2;
+// The cascades' depth-only maps, cascade i in layer i of one array, compared by its sampler (the
+// shadow-comparison one: LESS, bilinear, clamped; see [SAMPLERS]): one lookup gives the lit share
+// of the 2 x 2 texels round the point. Slots 7 and 8 hold the same array for the other cascades.
+layout(binding = 6) uniform sampler2DArrayShadow txShadowMaps;
 
 layout(location = 0) in vec3 vWorldPos;
 layout(location = 1) in vec3 vNormal;
@@ -49,11 +48,10 @@ float sunVisibility(vec3 worldPos) {
             coord = vec3(c.xy, c.z - shadowBias[i]);
         }
     }
-    // Sampler arrays need uniform indices, and the cascade differs per pixel. No mips: level 0.
-    if (cascade == 0) return textureLod(txShadowMap0, coord, 0.0);
-    if (cascade == 1) return textureLod(txShadowMap1, coord, 0.0);
-    if (cascade == 2) return textureLod(txShadowMap2, coord, 0.0);
-    return 1.0;
+    // One lookup whatever the cascade: the renderer runs both sides of a branch, so a lookup per
+    // cascade would cost three. The maps have one level, so the implicit level is level 0.
+    float lit = texture(txShadowMaps, vec4(coord.xy, float(max(cascade, 0)), coord.z));
+    return cascade < 0 ? 1.0 : lit;
 }
 
 Surface shadeSurface() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/ini_reader.h"
 #include "render/camera/camera_mesh_filter.h"
@@ -37,8 +38,10 @@ vec3f lightUp(const vec3f& back, const vec3f& light) {
 
 CameraShadowMapped::CameraShadowMapped(const std::wstring& name_, GraphicsManager* graphics_)
     : Camera(name_, graphics_), splits(4), shadowMaps(kCascades, nullptr) {
+    // The cascades are slices of one depth map, so the lit shaders read them through one binding.
     const int32_t side = graphics->settings.shadowMapSize;
-    for (RenderTarget*& map : shadowMaps) map = new RenderTarget(graphics, kShadowMapType, side, side, false, true, 1);
+    std::vector<std::unique_ptr<RenderTarget>> slices = RenderTarget::depthSlices(kShadowMapType, side, side, kCascades);
+    for (size_t i = 0; i < slices.size(); ++i) shadowMaps[i] = slices[i].release();
     setSplits(kDefaultSplits[0], kDefaultSplits[1], kDefaultSplits[2], kDefaultSplits[3]);
     readLightHeights();
 }
@@ -124,12 +127,9 @@ void CameraShadowMapped::setUpCascade(int32_t cascade, const mat44f& transform) 
     // The mesh filter culls against this cascade's light volume.
     frustum.update(shadowMatrices[cascade]);
 
-    // The map is about to become the depth target: no shader may read it meanwhile.
-    graphics->setShadowMap(cascade, nullptr);
     RenderTarget* map = shadowMaps[static_cast<size_t>(cascade)];
     vrxSetRenderTargets(nullptr, map->depth);
     graphics->setViewport(0, 0, map->width, map->height);
-    graphics->clearDepth(1.0f);
 }
 
 void CameraShadowMapped::shadowMapPass(Node* root, float) {
@@ -140,12 +140,19 @@ void CameraShadowMapped::shadowMapPass(Node* root, float) {
     RenderContext context{&materialFilter, &meshFilter, graphics, this};
     const mat44f transform = getWorldMatrix();
     PvsProcessor* visibility = graphics->visibility;
+    // The maps share one texture, which becomes the depth target: no shader may read it meanwhile.
+    for (int32_t i = 0; i < kCascades; ++i) graphics->setShadowMap(i, nullptr);
+    // Every slice is cleared before any is drawn: a clear writes the texture directly, so between
+    // the draws it would wait for the slice drawn before it.
+    for (RenderTarget* map : shadowMaps) map->clear();
     for (int32_t i = 0; i < kCascades; ++i) {
         setUpCascade(i, transform);
         visibility->begin(context, 2, nullptr, nullptr);
         if (root) root->render(context);
         visibility->end();
-        vrxSetRenderTargets(nullptr, nullptr);
+    }
+    vrxSetRenderTargets(nullptr, nullptr);
+    for (int32_t i = 0; i < kCascades; ++i) {
         graphics->setShadowMap(i, shadowMaps[static_cast<size_t>(i)]);
         graphics->setShadowMatrix(i, shadowMatrices[i]);
     }

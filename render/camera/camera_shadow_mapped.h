@@ -56,7 +56,7 @@ public:
 
     std::vector<ShadowSplit> splits;
     float depthBiasScale = 0.003f;
-    std::vector<RenderTarget*> shadowMaps;  // owned, one per cascade
+    std::vector<RenderTarget*> shadowMaps;  // owned, one per cascade: the slices of one depth map
     mat44f shadowMatrices[kCascades];       // light view x light projection per cascade
     mat44f fitTransform;
 

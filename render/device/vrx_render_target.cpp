@@ -87,6 +87,58 @@ void vrxCreateDepthViews(gpu::Device* device, vrxRenderTarget* target, uint32_t 
         os::print("%s", messages.shaderView);
 }
 
+std::vector<vrxRenderTarget*> vrxCreateDepthTargetSlices(int32_t width, int32_t height, int32_t count) {
+    std::vector<vrxRenderTarget*> slices;
+    if (count <= 0) return slices;
+    gpu::Texture2D* texture = nullptr;
+    gpu::ShaderResourceView* wholeArray = nullptr;
+    if (device()) {
+        gpu::Texture2DDesc d;
+        d.width = static_cast<uint32_t>(width);
+        d.height = static_cast<uint32_t>(height);
+        d.mipLevels = 1;
+        d.arraySize = static_cast<uint32_t>(count);
+        d.format = gpu::format::R32_TYPELESS;
+        d.bindFlags = gpu::bind::DepthStencil | gpu::bind::ShaderResource;
+        if (gpu::failed(device()->createTexture2D(d, nullptr, &texture)))
+            os::print("ERROR: CreateTexture2D depth slices failed\n");
+        gpu::ShaderResourceViewDesc sv;
+        sv.format = gpu::format::R32_FLOAT;
+        sv.dimension = gpu::ViewDimension::Texture2DArray;
+        sv.mipLevels = 1;
+        sv.firstArraySlice = 0;
+        sv.arraySize = d.arraySize;
+        if (texture && gpu::failed(device()->createShaderResourceView(texture, &sv, &wholeArray)))
+            os::print("ERROR: CreateShaderResourceView depth slices failed\n");
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        auto* rt = new vrxRenderTarget;
+        rt->format = gpu::format::R32_TYPELESS;
+        rt->width = width;
+        rt->height = height;
+        rt->samples = 1;
+        if (texture) {
+            rt->texture = texture;
+            texture->addRef();
+            gpu::DepthStencilViewDesc dv;
+            dv.format = gpu::format::D32_FLOAT;
+            dv.dimension = gpu::ViewDimension::Texture2DArray;
+            dv.firstArraySlice = static_cast<uint32_t>(i);
+            dv.arraySize = 1;
+            if (gpu::failed(device()->createDepthStencilView(texture, &dv, &rt->depthView)))
+                os::print("ERROR: CreateDepthStencilView depth slice %d failed\n", i);
+        }
+        if (wholeArray) {
+            rt->shaderView = wholeArray;
+            wholeArray->addRef();
+        }
+        slices.push_back(rt);
+    }
+    gpu::safeRelease(wholeArray);
+    gpu::safeRelease(texture);
+    return slices;
+}
+
 void vrxFreeRenderTarget(vrxRenderTarget* target) {
     if (!target) return;
     gpu::safeRelease(target->colorView);

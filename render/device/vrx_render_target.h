@@ -1,6 +1,7 @@
 #pragma once
 // Render targets, depth targets, cube-map targets, clears and the viewport.
 #include <cstdint>
+#include <vector>
 
 #include "render/device/vrx_records.h"
 
@@ -21,6 +22,11 @@ struct vrxDepthTargetMessages {
 // that object null, and the later ones are still made.
 void vrxCreateDepthViews(gpu::Device* device, vrxRenderTarget* target, uint32_t samples,
                          const vrxDepthTargetMessages& messages);
+// `count` depth targets that are the slices of one R32_TYPELESS array texture of width x height:
+// target i renders into slice i through a D32_FLOAT view of it, and every target's shader view is
+// the whole array (R32_FLOAT, Texture2DArray), so a shader reads any slice through one binding.
+// Each record holds its own references; a failure prints its line and leaves that object null.
+std::vector<vrxRenderTarget*> vrxCreateDepthTargetSlices(int32_t width, int32_t height, int32_t count);
 void vrxFreeRenderTarget(vrxRenderTarget* target);
 // The current back-buffer and main depth records (replaced by every vrxResizeBuffers).
 vrxRenderTarget* vrxGetBackBuffer();

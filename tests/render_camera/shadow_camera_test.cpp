@@ -276,6 +276,20 @@ TEST_F(ShadowCamera, ShadowPassLeavesMapsMatricesAndStateForTheScene) {
             }
     }
     EXPECT_FLOAT_EQ(cbFloat(graphics->cbShadowMaps, 204), 1.0f / 2048);
+    // The maps are the slices of one depth texture, each drawn through a view of its own slice,
+    // and the scene reads the whole array in each cascade's slot.
+    const vrxRenderTarget* first = c.shadowMaps[0]->depth;
+    ASSERT_NE(first->texture, nullptr);
+    ASSERT_NE(first->shaderView, nullptr);
+    EXPECT_EQ(first->texture->desc().arraySize, 3u);
+    EXPECT_EQ(first->shaderView->desc().dimension, gpu::ViewDimension::Texture2DArray);
+    for (int i = 0; i < 3; ++i) {
+        const vrxRenderTarget* map = c.shadowMaps[i]->depth;
+        EXPECT_EQ(map->texture, first->texture) << i;
+        ASSERT_NE(map->depthView, nullptr) << i;
+        EXPECT_EQ(map->depthView->desc().firstArraySlice, static_cast<uint32_t>(i));
+        EXPECT_EQ(vrxState().context->pixelShaderResource(6 + i), first->shaderView) << i;
+    }
     // Rendering one caster per cascade, each map cleared first.
     EXPECT_EQ(gpu::test::calls(gpu::test::Call::DrawIndexed), 3u);
     EXPECT_EQ(gpu::test::calls(gpu::test::Call::ClearDepthStencilView), 3u);

@@ -219,6 +219,54 @@ TEST_F(Resources, RenderTargetTypes) {
     vrxFreeRenderTarget(rt);
 }
 
+// The slices of one depth texture: each record draws into its own slice and reads the whole array,
+// holds its own references (so they free in any order), and a failed texture still gives records.
+TEST_F(Resources, DepthTargetSlices) {
+    EXPECT_TRUE(vrxCreateDepthTargetSlices(16, 16, 0).empty());
+    std::vector<vrxRenderTarget*> slices = vrxCreateDepthTargetSlices(16, 8, 3);
+    ASSERT_EQ(slices.size(), 3u);
+    gpu::Texture2D* texture = slices[0]->texture;
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->desc().arraySize, 3u);
+    EXPECT_EQ(texture->desc().format, 39u);   // R32_TYPELESS
+    ASSERT_NE(slices[0]->shaderView, nullptr);
+    EXPECT_EQ(slices[0]->shaderView->desc().dimension, gpu::ViewDimension::Texture2DArray);
+    EXPECT_EQ(slices[0]->shaderView->desc().format, 41u);   // R32_FLOAT
+    for (uint32_t i = 0; i < 3; ++i) {
+        const vrxRenderTarget* slice = slices[i];
+        EXPECT_EQ(slice->texture, texture);
+        EXPECT_EQ(slice->shaderView, slices[0]->shaderView);
+        EXPECT_EQ(slice->colorView, nullptr);
+        EXPECT_EQ(slice->width, 16);
+        EXPECT_EQ(slice->height, 8);
+        ASSERT_NE(slice->depthView, nullptr);
+        EXPECT_EQ(slice->depthView->desc().firstArraySlice, i);
+        EXPECT_EQ(slice->depthView->desc().arraySize, 1u);
+    }
+    // The last slice still draws and reads once the others are gone.
+    vrxFreeRenderTarget(slices[1]);
+    vrxFreeRenderTarget(slices[0]);
+    vrxSetRenderTargets(nullptr, slices[2]);
+    EXPECT_EQ(vrxState().currentDepthView, slices[2]->depthView);
+    vrxClearDepth(0.5f);
+    vrxSetRenderTargets(nullptr, nullptr);
+    vrxSetTextureFromTarget(6, slices[2]);
+    EXPECT_EQ(vrxState().context->pixelShaderResource(6), slices[2]->shaderView);
+    vrxSetTextureFromTarget(6, nullptr);
+    vrxFreeRenderTarget(slices[2]);
+
+    gpu::test::failNext(gpu::test::Call::CreateTexture2D);
+    const std::string out = captured([&] { slices = vrxCreateDepthTargetSlices(16, 16, 2); });
+    EXPECT_EQ(out, "ERROR: CreateTexture2D depth slices failed\n");
+    ASSERT_EQ(slices.size(), 2u);
+    for (vrxRenderTarget* slice : slices) {
+        EXPECT_EQ(slice->texture, nullptr);
+        EXPECT_EQ(slice->depthView, nullptr);
+        EXPECT_EQ(slice->shaderView, nullptr);
+        vrxFreeRenderTarget(slice);
+    }
+}
+
 TEST_F(Resources, CubeTargets) {
     vrxCubeTarget* cube = vrxCreateCubeTarget(16, 1, 5);
     ASSERT_NE(cube->cubeTexture, nullptr);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "render/render_target.h"
 #include "render/scene/material_filter.h"
@@ -51,48 +52,57 @@ protected:
 };
 
 // View, projection and light space are all clip space, so the shadow matrix of a map drawn
-// under that camera is the identity.
+// under that camera is the identity. The maps are the three slices of one depth texture, as the
+// shadow-mapped camera makes them: each cascade reads its own slice.
 TEST_F(ShadowPixels, OnlyABoundMapWithItsMatrixShadowsTheSun) {
     std::unique_ptr<Node> occluder = loadCompiled("occluder.dw5", quadModel(-1.0f, 0.0f, 0.2f));
     std::unique_ptr<Node> receiver = loadCompiled("receiver.dw5", quadModel(-0.75f, 0.75f, 0.5f));
     ASSERT_NE(occluder, nullptr);
     ASSERT_NE(receiver, nullptr);
-    RenderTarget map(graphics, 3, kSize, kSize, false, true);
-    ASSERT_NE(map.depth, nullptr);
-    ASSERT_EQ(map.color, nullptr);
+    const std::vector<std::unique_ptr<RenderTarget>> maps = RenderTarget::depthSlices(3, kSize, kSize, 3);
+    ASSERT_EQ(maps.size(), 3u);
+    for (const auto& map : maps) {
+        ASSERT_NE(map->depth, nullptr);
+        ASSERT_EQ(map->color, nullptr);
+    }
 
     mat44f identity;
     identity.loadIdentity();
     struct Case {
         const char* what;
-        bool shadowPass;    // the occluder drawn into the map and the map bound, else no map bound
-        bool shadowMatrix;  // cascade 0's matrix set; the others stay zero
+        int casterSlice;    // the slice the occluder is drawn into, -1 for none; all are cleared
+        bool bound;         // the maps bound as cascades 0-2, else no map bound
+        int matrixCascade;  // the cascade whose matrix is set, -1 for none; the others stay zero
         bool behindLit, openLit;
     };
     const Case cases[] = {
-        {"map and matrix", true, true, false, true},
-        {"no shadow pass: zero matrices, dummy textures", false, false, true, true},
-        {"a map without its matrix", true, false, true, true},
-        // The map of the first case still holds the occluder, but it is no longer bound: the empty
-        // slot reads depth 0, which lies in front of everything.
-        {"the map unbound, its matrix kept", false, true, false, false},
+        {"map and matrix", 0, true, 0, false, true},
+        {"the last cascade reads its own slice", 2, true, 2, false, true},
+        {"a cascade reads no other cascade's slice", 1, true, 0, true, true},
+        {"no shadow pass: zero matrices, dummy textures", -1, false, -1, true, true},
+        {"a map without its matrix", 0, true, -1, true, true},
+        // The map holds the occluder, but it is not bound: the empty slot reads depth 0, which lies
+        // in front of everything.
+        {"the map unbound, its matrix kept", 0, false, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         graphics->beginFrame();
         graphics->setProjection(identity);
         graphics->setView(identity);
-        if (c.shadowPass) {
-            graphics->setRenderTarget(&map);  // depth only
+        for (int i = 0; i < 3; ++i) {
+            graphics->setRenderTarget(maps[i].get());  // depth only
             graphics->clearDepth(1);
-            draw(occluder.get());
+            if (i == c.casterSlice) draw(occluder.get());
         }
         graphics->bindBackBuffer();
         const float blue[4] = {0, 0, 1, 1};
         graphics->clearColor(blue);
         graphics->clearDepth(1);
-        graphics->setShadowMap(0, c.shadowPass ? &map : nullptr);
-        graphics->setShadowMatrix(0, c.shadowMatrix ? identity : mat44f());
+        for (int i = 0; i < 3; ++i) {
+            graphics->setShadowMap(i, c.bound ? maps[i].get() : nullptr);
+            graphics->setShadowMatrix(i, i == c.matrixCascade ? identity : mat44f());
+        }
         draw(receiver.get());
 
         const gpu::test::Pixel behind = backBufferPixel(16, 32), open = backBufferPixel(48, 32);
@@ -113,8 +123,7 @@ TEST_F(ShadowPixels, LitShadersCompareTheMapsThroughTheShadowSampler) {
     for (const wchar_t* name : {L"tzPerPixel", L"tzPerPixelSKIN", L"tzCarPaint", L"tzChrome", L"tzGlass", L"tzTyres"}) {
         Shader* shader = graphics->getShader(name);
         ASSERT_NE(shader->device->pixelShader, nullptr);
-        for (const char* map : {"txShadowMap0", "txShadowMap1", "txShadowMap2"})
-            EXPECT_EQ(shader->device->pixelShader->samplerSlot(map), 1u) << map;  // comparison LESS, bilinear, clamp
+        EXPECT_EQ(shader->device->pixelShader->samplerSlot("txShadowMaps"), 1u);  // comparison LESS, bilinear, clamp
     }
 }
 
