@@ -10,5 +10,5 @@ vec3 skyColour(vec3 direction, float discStrength) {
 
 // The sky never depends on the camera's depth range: it lies on the far plane, at depth 1, the
 // value depth is cleared to. A less-or-equal test then passes exactly where nothing nearer was
-// drawn, so the sky can go after the scene and shade only what shows of it.
+// drawn, so the sky can go after the scene, where early depth rejection skips what is hidden.
 vec4 atFarPlane(vec4 clip) { return vec4(clip.xy, clip.w, clip.w); }

@@ -35,8 +35,8 @@ public:
     enum class SkyTurn { BeforeScene, AfterScene };
     // The sky box, when set and when its turn has come, behind everything under an identity
     // world. After a depth clear to the far plane it goes after the opaque scene with a depth
-    // test that passes only where the scene left the far plane, so hidden sky is never shaded;
-    // otherwise it goes first with no depth test.
+    // test that passes only where the scene left the far plane, so a renderer that tests depth
+    // before shading skips the hidden sky; otherwise it goes first with no depth test.
     void renderSkyBox(RenderContext& context, SkyTurn turn);
     bool skyAfterScene() const;
 
