@@ -117,11 +117,15 @@ void SkyBox::generateClouds(const std::wstring& weatherName) {
 
 void SkyBox::render(RenderContext& context) {
     if (!dome) return;
+    // The dome and the clouds meet the depth buffer as the camera set it for the sky: untested
+    // in front of the scene, or tested behind it.
+    const int32_t depthMode = graphics->depthMode;
+    dome->material->depthMode = depthMode;
     if (context.camera && context.camera->isCubeMapCamera)
         renderDomeForCubeMap(context);
     else
         dome->render(context);
-    drawClouds(context);
+    drawClouds(context, depthMode);
 }
 
 void SkyBox::renderDomeForCubeMap(RenderContext& context) {
@@ -141,10 +145,10 @@ void SkyBox::renderDomeForCubeMap(RenderContext& context) {
     if (context.materialFilter) context.materialFilter->lastMaterial = nullptr;
 }
 
-void SkyBox::drawClouds(RenderContext& context) {
+void SkyBox::drawClouds(RenderContext& context, int32_t depthMode) {
     if (clouds.empty() || !context.camera) return;
     graphics->setRasterizerMode(0);
-    graphics->setDepthMode(2);
+    graphics->setDepthMode(depthMode);
     graphics->setBlendMode(1);
     Camera* camera = context.camera;
     const vec3f eye = camera->matrix.getTranslation();

@@ -26,11 +26,12 @@ public:
     SkyBox(const SkyBox&) = delete;
     SkyBox& operator=(const SkyBox&) = delete;
 
-    // The dome, then the clouds; a cube-map camera gets the dome in reflection colours.
+    // The dome, then the clouds, under the depth mode set before the call; a cube-map camera
+    // gets the dome in reflection colours.
     virtual void render(RenderContext& context);
     // Reads the weather's cloud layer and lays the clouds out again.
     void generateClouds(const std::wstring& weatherName);
-    void drawClouds(RenderContext& context);
+    void drawClouds(RenderContext& context, int32_t depthMode);
 
     struct Sphere {
         vec3f centre;

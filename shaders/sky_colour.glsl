@@ -8,5 +8,7 @@ vec3 skyColour(vec3 direction, float discStrength) {
     return colour;
 }
 
-// The sky never depends on the camera's depth range: keep it just inside the far plane.
-vec4 atFarPlane(vec4 clip) { return vec4(clip.xy, clip.w * 0.99999, clip.w); }
+// The sky never depends on the camera's depth range: it lies on the far plane, at depth 1, the
+// value depth is cleared to. A less-or-equal test then passes exactly where nothing nearer was
+// drawn, so the sky can go after the scene, where early depth rejection skips what is hidden.
+vec4 atFarPlane(vec4 clip) { return vec4(clip.xy, clip.w, clip.w); }

@@ -61,18 +61,23 @@ void Camera::render(Node* root, float) {
     RenderContext context{&materialFilter, &meshFilter, graphics, this};
     apply();
     clear();
-    renderSkyBox(context);
+    renderSkyBox(context, SkyTurn::BeforeScene);
     PvsProcessor* visibility = graphics->visibility;
     visibility->begin(context, 0, nullptr, nullptr);
     if (root) root->render(context);
     visibility->end();
+    renderSkyBox(context, SkyTurn::AfterScene);
 }
 
-void Camera::renderSkyBox(RenderContext& context) {
+bool Camera::skyAfterScene() const { return (clearMode == 1 || clearMode == 2) && clearDepth >= 1; }
+
+void Camera::renderSkyBox(RenderContext& context, SkyTurn turn) {
     if (!skyBox) return;
+    const bool after = skyAfterScene();
+    if (after != (turn == SkyTurn::AfterScene)) return;
     PvsProcessor* visibility = graphics->visibility;
     graphics->setWorld(mat44f::identity());
-    graphics->setDepthMode(2);
+    graphics->setDepthMode(after ? 1 : 2);
     visibility->begin(context, 0, nullptr, nullptr);
     skyBox->render(context);
     visibility->end();

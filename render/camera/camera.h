@@ -31,8 +31,14 @@ public:
     void apply();
     void clear();
     void drawDebug(bool depthOn);
-    // The sky box, when set, behind everything: identity world, no depth test.
-    void renderSkyBox(RenderContext& context);
+    // When the sky box is drawn: before the scene, or after the opaque scene where it shows.
+    enum class SkyTurn { BeforeScene, AfterScene };
+    // The sky box, when set and when its turn has come, behind everything under an identity
+    // world. After a depth clear to the far plane it goes after the opaque scene with a depth
+    // test that passes only where the scene left the far plane, so a renderer that tests depth
+    // before shading skips the hidden sky; otherwise it goes first with no depth test.
+    void renderSkyBox(RenderContext& context, SkyTurn turn);
+    bool skyAfterScene() const;
 
     // Rotates about a camera-local axis; the position stays.
     void rotate(const vec3f& axis, float angle);

@@ -14,7 +14,6 @@
 #include "render/scene/material_filter.h"
 #include "render/scene/node.h"
 #include "render/shader.h"
-#include "render/sky_box.h"
 
 namespace {
 
@@ -185,15 +184,10 @@ void CameraForward::renderBlurred(Node* blurred, Node* unblurred, Node* root, fl
     graphics->setRasterizerMode(0);
     apply();
     clear();
-
-    if (skyBox) {
-        graphics->setDepthMode(2);
-        graphics->setWorld(mat44f::identity());
-        skyBox->render(context);
-        graphics->setDepthMode(0);
-    }
-
+    renderSkyBox(context, SkyTurn::BeforeScene);
     if (blurred) blurred->render(context);
+    // The blur solve reads the blurred part's colours: the sky must be in them.
+    renderSkyBox(context, SkyTurn::AfterScene);
     apply();
     graphics->profiler->mark(L"BLUR_PASS");
 

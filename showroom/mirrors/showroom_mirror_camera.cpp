@@ -4,7 +4,6 @@
 #include "render/graphics_manager.h"
 #include "render/scene/material_filter.h"
 #include "render/scene/node.h"
-#include "render/sky_box.h"
 
 ShowroomMirrorCamera::ShowroomMirrorCamera(const std::wstring& name, GraphicsManager* graphics)
     : Camera(name, graphics) {}
@@ -15,13 +14,8 @@ void ShowroomMirrorCamera::render(Node* root, float) {
     RenderContext context{&materialFilter, &meshFilter, graphics, this};
     apply();
     clear();
-    if (skyBox) {
-        mat44f identity;
-        identity.loadIdentity();
-        graphics->setWorld(identity);
-        skyBox->render(context);
-        graphics->clearDepth(clearDepth);
-    }
+    renderSkyBox(context, SkyTurn::BeforeScene);
     if (root) root->render(context);
+    renderSkyBox(context, SkyTurn::AfterScene);
     graphics->setDepthMode(0);
 }

@@ -159,28 +159,40 @@ TEST_F(CameraDevice, RenderSkipsWhatTheFrustumLeavesOut) {
     EXPECT_TRUE(isClearBlue(32, 32));
 }
 
-TEST_F(CameraDevice, SkyBoxDrawsFirstUnderItsOwnDepthMode) {
-    std::unique_ptr<Node> root = squareTree(-1.5f, -0.5f, -0.5f, 0.5f, 0);
-    std::unique_ptr<Camera> camera = frontCamera();
-    RecordingSky sky(graphics);
-    camera->skyBox = &sky;
-    graphics->setWorld(camera->matrix);  // anything but the identity
-    gpu::test::resetCounters();
-    camera->render(root.get(), 0);
+TEST_F(CameraDevice, SkyBoxGoesAfterTheSceneOnlyOverADepthClearToTheFarPlane) {
+    struct Case {
+        const char* what;
+        int32_t clearMode;
+        float clearDepth;
+        bool afterScene;
+    };
+    for (const Case& c : {Case{"colour and depth", 2, 1, true}, Case{"depth alone", 1, 1, true},
+                          Case{"colour alone", 0, 1, false}, Case{"depth cleared nearer", 2, 0.5f, false},
+                          Case{"nothing cleared", 3, 1, false}}) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Node> root = squareTree(-1.5f, -0.5f, -0.5f, 0.5f, 0);
+        std::unique_ptr<Camera> camera = frontCamera();
+        camera->clearMode = c.clearMode;
+        camera->clearDepth = c.clearDepth;
+        RecordingSky sky(graphics);
+        camera->skyBox = &sky;
+        graphics->setWorld(camera->matrix);  // anything but the identity
+        gpu::test::resetCounters();
+        camera->render(root.get(), 0);
 
-    EXPECT_EQ(sky.calls, 1);
-    EXPECT_EQ(sky.depthMode, 2);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(sky.world.m[i], i % 5 == 0 ? 1 : 0);
-    EXPECT_EQ(sky.colourClearsBefore, 1u);  // after the clear
-    EXPECT_EQ(sky.drawsBefore, 0u);         // before the scene
-    EXPECT_EQ(sky.camera, camera.get());
-    EXPECT_EQ(sky.contextGraphics, graphics);
-    EXPECT_EQ(sky.pass, 0);
-    EXPECT_TRUE(sky.hasMaterialFilter);
-    EXPECT_EQ(graphics->depthMode, 0);
-    // The scene still draws over the sky.
-    EXPECT_FALSE(isClearBlue(16, 32));
-    EXPECT_TRUE(isClearBlue(48, 32));
+        EXPECT_EQ(camera->skyAfterScene(), c.afterScene);
+        EXPECT_EQ(sky.calls, 1);
+        // Behind the scene it is tested without writing; in front of it, untested.
+        EXPECT_EQ(sky.depthMode, c.afterScene ? 1 : 2);
+        EXPECT_EQ(sky.drawsBefore, c.afterScene ? 1u : 0u);
+        EXPECT_EQ(sky.colourClearsBefore, c.clearMode == 0 || c.clearMode == 2 ? 1u : 0u);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(sky.world.m[i], i % 5 == 0 ? 1 : 0);
+        EXPECT_EQ(sky.camera, camera.get());
+        EXPECT_EQ(sky.contextGraphics, graphics);
+        EXPECT_EQ(sky.pass, 0);
+        EXPECT_TRUE(sky.hasMaterialFilter);
+        EXPECT_EQ(graphics->depthMode, 0);
+    }
 }
 
 TEST_F(CameraDevice, RenderPassesTheCamerasLayerLimit) {

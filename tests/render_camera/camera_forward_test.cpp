@@ -295,7 +295,7 @@ TEST_F(ForwardCamera, BlurredFrameDrawsTheSkyIntoTheBlurredPart) {
     // No cube-map update, whose faces would draw the sky too.
     camera->renderFrame(nullptr, unblurred, root.get(), 0.016f);
     EXPECT_EQ(sky.calls, 1);
-    EXPECT_EQ(sky.depthMode, 2);
+    EXPECT_EQ(sky.depthMode, 1);  // behind what the blurred part drew
     EXPECT_EQ(sky.pass, 0);
 }
 

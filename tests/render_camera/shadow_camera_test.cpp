@@ -396,25 +396,35 @@ TEST_F(ShadowCamera, CastersBeyondHalfTheDepthRangeCastNothing) {
     }
 }
 
-TEST_F(ShadowCamera, RenderPassDrawsTheSkyFirstAndMarksBothPasses) {
+TEST_F(ShadowCamera, RenderPassDrawsTheSkyBehindTheOpaqueSceneAndMarksBothPasses) {
     struct Sky : SkyBox {
         explicit Sky(GraphicsManager* g) : graphics(g) {}
         void render(RenderContext& context) override {
             ++calls;
             depthMode = graphics->depthMode;
             pass = context.meshFilter->pass();
+            drawsBefore = graphics->drawCalls;
         }
         GraphicsManager* graphics;
         int calls = 0, depthMode = -1, pass = -1;
+        int32_t drawsBefore = -1;
     } sky(graphics);
     graphics->profiler->enabled = true;
     graphics->profiler->frameCounter = graphics->profiler->interval + 1;
     CameraShadowMapped& c = topCamera();
     c.skyBox = &sky;
-    c.renderPass(nullptr, 0);
+    auto root = std::make_unique<Node>(L"root");
+    addSquare(root.get(), -8, -8, 8, 8, 0, false);
+    addSquare(root.get(), -1, -1, 1, 1, 1, false)->isTransparent = true;
+    root = compiled(std::move(root));
+    const int32_t drawsBefore = graphics->drawCalls;
+    c.renderPass(root.get(), 0);
     EXPECT_EQ(sky.calls, 1);
-    EXPECT_EQ(sky.depthMode, 2);
+    EXPECT_EQ(sky.depthMode, 1);
     EXPECT_EQ(sky.pass, 0);
+    // After the opaque square, before the transparent one.
+    EXPECT_EQ(sky.drawsBefore, drawsBefore + 1);
+    EXPECT_EQ(graphics->drawCalls, drawsBefore + 2);
     EXPECT_EQ(graphics->depthMode, 0);
     EXPECT_TRUE(graphics->profiler->hasMarker(L"MAIN_PASS"));
     EXPECT_TRUE(graphics->profiler->hasMarker(L"TRANS_PASS"));

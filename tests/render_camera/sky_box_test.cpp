@@ -324,7 +324,7 @@ TEST_F(SkyBoxTest, SpeedIsClampedAndNoBaseSpeedDrawsOneValueFewer) {
     }
 }
 
-TEST_F(SkyBoxTest, SkyIsDrawnFirstAndShowsBehindTheScene) {
+TEST_F(SkyBoxTest, SkyShowsBehindTheScene) {
     colourCodedLighting(graphics);
     std::unique_ptr<SkyBox> sky = makeSky();
     std::unique_ptr<Node> root = squareTree(-1.5f, -0.5f, -0.5f, 0.5f, 0);
@@ -332,7 +332,7 @@ TEST_F(SkyBoxTest, SkyIsDrawnFirstAndShowsBehindTheScene) {
     camera->skyBox = sky.get();
     gpu::test::resetCounters();
     camera->render(root.get(), 0);
-    EXPECT_EQ(gpu::test::calls(Call::DrawIndexed), 2u);  // dome, then the square
+    EXPECT_EQ(gpu::test::calls(Call::DrawIndexed), 2u);  // the square, then the dome
 
     // Level with the camera: the horizon colour; up high: mostly sky colour; never the clear colour.
     const gpu::test::Pixel horizon = backBufferPixel(48, 32), high = backBufferPixel(48, 1), below = backBufferPixel(48, 38);
@@ -345,6 +345,61 @@ TEST_F(SkyBoxTest, SkyIsDrawnFirstAndShowsBehindTheScene) {
     const gpu::test::Pixel square = backBufferPixel(16, 32);
     EXPECT_LT(square.r, 100);
     EXPECT_EQ(graphics->depthMode, 0);
+}
+
+// Whether the sky goes first or after the scene, the scene covers it wherever it stands, even
+// just inside the far plane, and the sky fills the rest.
+TEST_F(SkyBoxTest, SceneCoversTheSkyAtAnyDepthAndInEitherOrder) {
+    colourCodedLighting(graphics);
+    std::unique_ptr<SkyBox> sky = makeSky();
+    struct Case {
+        const char* what;
+        int32_t clearMode;
+        float distance;  // from the camera to the square; the far plane is at 5000
+    };
+    for (const Case& c : {Case{"near, sky after", 2, 2}, Case{"just inside the far plane, sky after", 2, 4000},
+                          Case{"near, sky first", 0, 2}, Case{"just inside the far plane, sky first", 0, 4000}}) {
+        SCOPED_TRACE(c.what);
+        // Left of the centre at any distance: the near square scaled out.
+        const float k = c.distance / 2;
+        std::unique_ptr<Node> root = squareTree(-1.5f * k, -0.5f * k, -0.5f * k, 0.5f * k, 2 - c.distance);
+        std::unique_ptr<Camera> camera = frontCamera();
+        camera->clearMode = c.clearMode;
+        camera->skyBox = sky.get();
+        graphics->clearDepth(1);
+        camera->render(root.get(), 0);
+        EXPECT_EQ(camera->skyAfterScene(), c.clearMode == 2);
+        EXPECT_LT(backBufferPixel(16, 32).r, 100);  // the dark square
+        EXPECT_GT(backBufferPixel(48, 32).r, 200);  // the horizon
+        EXPECT_GT(backBufferPixel(16, 4).g, 100);   // the sky above the square
+    }
+}
+
+// Clouds drawn behind the scene blend over the sky only, never over what stands in front.
+TEST_F(SkyBoxTest, SceneCoversTheClouds) {
+    colourCodedLighting(graphics);
+    writeWeather("w", cloudLayer("1", 40, 40));
+    writeClouds(1);
+    std::unique_ptr<SkyBox> sky = makeSky();
+    ASSERT_EQ(sky->clouds.size(), 1u);
+    std::unique_ptr<Camera> camera = lookingAt(sky->clouds[0].position({0, 0, 0}));
+    camera->skyBox = sky.get();
+    // A dark square one unit ahead, over the left half of the view.
+    auto root = std::make_unique<Node>(L"root");
+    auto* mesh = new Mesh(L"square");
+    mesh->vertices = cameratest::squareVertices(-2, -2, 0, 2, -1);
+    mesh->indices = cameratest::squareIndices();
+    mesh->material = std::make_shared<Material>(L"dark", graphics);
+    mesh->material->setShader(L"tzPerPixel");
+    root->addChild(mesh);
+    graphics->compile(root.get());
+    // In the camera's frame.
+    root->matrix = camera->matrix;
+    Node::updateWorldMatrices(root.get());
+    camera->render(root.get(), 0);
+    // Only the cloud, lit by the blue ambient light, has blue in it.
+    EXPECT_GT(backBufferPixel(48, 32).b, 100);
+    EXPECT_LT(backBufferPixel(16, 32).b, 60);
 }
 
 TEST_F(SkyBoxTest, CubeMapCamerasSeeTheSkyScaledByTheReflectionGain) {
