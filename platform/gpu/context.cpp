@@ -455,6 +455,8 @@ void destroyContextState(ContextState& s) {
         if (s.dummies[i]) glDeleteTextures(1, &s.dummies[i]);
     if (s.dummies[15]) glDeleteBuffers(1, &s.dummies[15]);
     std::fill(std::begin(s.dummies), std::end(s.dummies), 0u);
+    if (s.mipScratch) glDeleteTextures(1, &s.mipScratch);
+    s.mipScratch = 0;
     GLuint fbos[] = {s.drawFbo, s.readFbo, s.copyFbo};
     glDeleteFramebuffers(3, fbos);
     glDeleteProgramPipelines(1, &s.pipeline);
@@ -811,12 +813,65 @@ void Context::resolveSubresource(Texture2D* dst, uint32_t dstSub, Texture2D* src
     blitColor(*ctx_, texImpl(src), 0, srcSub, texImpl(dst), dstSub % dm, dstSub / dm);
 }
 
+namespace {
+
+// The slices a view covers: [first, first + count).
+void viewSlices(const ShaderResourceView* view, const Texture2DDesc& td, uint32_t& first, uint32_t& count) {
+    const ShaderResourceViewDesc& d = view->desc();
+    first = 0;
+    count = td.arraySize;
+    switch (d.dimension) {
+        case ViewDimension::Texture2D: first = d.firstArraySlice, count = 1; break;
+        case ViewDimension::Texture2DArray:
+            first = d.firstArraySlice;
+            count = d.arraySize == uint32_t(-1) ? td.arraySize - first : d.arraySize;
+            break;
+        default: break;
+    }
+}
+
+// Makes the levels of one slice from its level 0, as mip-mapping the whole texture would: the GL
+// makes them in a 2-D texture holding a copy of that level, and they are copied back. (Mip-mapping
+// a texture view over the slice is not honoured by every driver: some make slice 0's.)
+void generateSliceMips(ContextState& s, TextureImpl* t, uint32_t slice) {
+    const Texture2DDesc& td = t->desc();
+    if (!s.mipScratch || s.mipScratchInternal != t->internal || s.mipScratchWidth != td.width ||
+        s.mipScratchHeight != td.height || s.mipScratchLevels != td.mipLevels) {
+        if (s.mipScratch) glDeleteTextures(1, &s.mipScratch);
+        glCreateTextures(GL_TEXTURE_2D, 1, &s.mipScratch);
+        glTextureStorage2D(s.mipScratch, static_cast<GLsizei>(td.mipLevels), t->internal,
+                           static_cast<GLsizei>(td.width), static_cast<GLsizei>(td.height));
+        s.mipScratchInternal = t->internal;
+        s.mipScratchWidth = td.width;
+        s.mipScratchHeight = td.height;
+        s.mipScratchLevels = td.mipLevels;
+    }
+    const GLint layer = static_cast<GLint>(slice);
+    glCopyImageSubData(t->glName(), t->glTarget(), 0, 0, 0, layer, s.mipScratch, GL_TEXTURE_2D, 0, 0, 0, 0,
+                       static_cast<GLsizei>(td.width), static_cast<GLsizei>(td.height), 1);
+    glGenerateTextureMipmap(s.mipScratch);
+    for (uint32_t mip = 1; mip < td.mipLevels; ++mip)
+        glCopyImageSubData(s.mipScratch, GL_TEXTURE_2D, static_cast<GLint>(mip), 0, 0, 0, t->glName(), t->glTarget(),
+                           static_cast<GLint>(mip), 0, 0, layer, static_cast<GLsizei>(mipExtent(td.width, mip)),
+                           static_cast<GLsizei>(mipExtent(td.height, mip)), 1);
+}
+
+}  // namespace
+
 void Context::generateMips(ShaderResourceView* view) {
     countCall(test::Call::GenerateMips);
     if (!view || !ctx_->core || !ctx_->core->makeCurrent()) return;
     TextureImpl* t = texImpl(view->texture());
-    if (t->desc().mipLevels < 2 || !(t->desc().miscFlags & misc::GenerateMips)) return;
-    glGenerateTextureMipmap(t->glName());
+    const Texture2DDesc& td = t->desc();
+    if (td.mipLevels < 2 || !(td.miscFlags & misc::GenerateMips)) return;
+    uint32_t first = 0, count = 0;
+    viewSlices(view, td, first, count);
+    if (first == 0 && count >= td.arraySize) {
+        glGenerateTextureMipmap(t->glName());
+        return;
+    }
+    for (uint32_t slice = first; slice < first + count && slice < td.arraySize; ++slice)
+        generateSliceMips(*ctx_, t, slice);
 }
 
 Result Context::readSubresource(Texture2D* texture, uint32_t subresource, std::vector<uint8_t>& bytes,

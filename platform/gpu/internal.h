@@ -268,6 +268,10 @@ struct ContextState {
     GLuint appliedBlocks[kPixelBlockBase + kConstantBufferSlots] = {};
     Ref<SamplerState> defaultSampler;
     GLuint dummies[16] = {};   // 1x1 transparent textures by target kind
+    // A 2-D texture to make one slice's mips in (kept for the next slice of the same shape).
+    GLuint mipScratch = 0;
+    GLenum mipScratchInternal = 0;
+    uint32_t mipScratchWidth = 0, mipScratchHeight = 0, mipScratchLevels = 0;
     // Fences of presented frames (frame latency).
     std::deque<GLsync> frames;
     uint32_t maxFrameLatency = 3;
