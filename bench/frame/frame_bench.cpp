@@ -106,7 +106,8 @@ const std::map<std::wstring, std::string> kPassOfMarker = {
     {L"PRESENT", "present_ms"}};
 
 // The GPU time of each pass over the measured frames: a pass's time runs from the marker before
-// it (in time order) to its own.
+// it (in time order) to its own; a pass with several markers in a frame (the cube map's faces,
+// then its mips) counts their sum.
 class PassTimes {
 public:
     void collect(const GpuProfiler& profiler) {
@@ -118,10 +119,12 @@ public:
         // The same results stay in the records until the next measured frame reads new ones.
         if (ready.front()->time == lastStart) return;
         lastStart = ready.front()->time;
+        std::map<std::string, double> frame;
         for (std::size_t i = 1; i < ready.size(); ++i) {
             auto pass = kPassOfMarker.find(ready[i]->name);
-            if (pass != kPassOfMarker.end()) times[pass->second].push_back(ready[i]->time - ready[i - 1]->time);
+            if (pass != kPassOfMarker.end()) frame[pass->second] += ready[i]->time - ready[i - 1]->time;
         }
+        for (const auto& [name, ms] : frame) times[name].push_back(ms);
     }
     void report(benchmark::State& state) const {
         for (const auto& [name, values] : times) state.counters[name] = median(values);
