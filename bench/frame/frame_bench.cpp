@@ -99,11 +99,12 @@ struct Showroom {
     std::unique_ptr<Game> game;
 };
 
-// The passes of a frame, as the profiler's markers close them.
+// The passes of a frame, as the profiler's markers close them. fxaa_ms runs from the post-effects
+// kit to the GUI: the FXAA draw to the back buffer and any HUD drawn before the GUI.
 const std::map<std::wstring, std::string> kPassOfMarker = {
     {L"SHADOW_MAP", "shadow_ms"}, {L"CUBEMAP", "cubemap_ms"}, {L"MAIN_PASS", "main_ms"},
-    {L"TRANS_PASS", "transparent_ms"}, {L"YEBIS", "postfx_ms"}, {L"GUI", "gui_ms"},
-    {L"PRESENT", "present_ms"}};
+    {L"TRANS_PASS", "transparent_ms"}, {L"YEBIS", "postfx_ms"}, {L"GUI_BEGIN", "fxaa_ms"},
+    {L"GUI", "gui_ms"}, {L"PRESENT", "present_ms"}};
 
 // The GPU time of each pass over the measured frames: a pass's time runs from the marker before
 // it (in time order) to its own; a pass with several markers in a frame (the cube map's faces,
