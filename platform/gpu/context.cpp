@@ -386,11 +386,14 @@ void blitColor(ContextState& s, TextureImpl* src, uint32_t srcMip, uint32_t srcS
     glNamedFramebufferDrawBuffer(s.copyFbo, dst->depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
     GLint w = static_cast<GLint>(mipExtent(src->desc().width, srcMip));
     GLint h = static_cast<GLint>(mipExtent(src->desc().height, srcMip));
+    GLint dw = static_cast<GLint>(mipExtent(dst->desc().width, dstMip));
+    GLint dh = static_cast<GLint>(mipExtent(dst->desc().height, dstMip));
     // Blits honour the scissor test and the write masks: open them, and re-apply at the next draw.
     glDisable(GL_SCISSOR_TEST);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glBlitNamedFramebuffer(s.readFbo, s.copyFbo, 0, 0, w, h, 0, 0, w, h, mask, GL_NEAREST);
+    const GLenum filter = w == dw && h == dh ? GL_NEAREST : GL_LINEAR;
+    glBlitNamedFramebuffer(s.readFbo, s.copyFbo, 0, 0, w, h, 0, 0, dw, dh, mask, filter);
     attach(s.readFbo, attachment, nullptr, 0, 0, false);
     attach(s.copyFbo, dst->depth ? depthAttachment(dst) : GL_COLOR_ATTACHMENT0, nullptr, 0, 0, false);
     s.invalidateGL();
@@ -455,8 +458,6 @@ void destroyContextState(ContextState& s) {
         if (s.dummies[i]) glDeleteTextures(1, &s.dummies[i]);
     if (s.dummies[15]) glDeleteBuffers(1, &s.dummies[15]);
     std::fill(std::begin(s.dummies), std::end(s.dummies), 0u);
-    if (s.mipScratch) glDeleteTextures(1, &s.mipScratch);
-    s.mipScratch = 0;
     GLuint fbos[] = {s.drawFbo, s.readFbo, s.copyFbo};
     glDeleteFramebuffers(3, fbos);
     glDeleteProgramPipelines(1, &s.pipeline);
@@ -830,30 +831,11 @@ void viewSlices(const ShaderResourceView* view, const Texture2DDesc& td, uint32_
     }
 }
 
-// Makes the levels of one slice from its level 0, as mip-mapping the whole texture would: the GL
-// makes them in a 2-D texture holding a copy of that level, and they are copied back. (Mip-mapping
-// a texture view over the slice is not honoured by every driver: some make slice 0's.)
+// Makes the levels of one slice from its level 0 as mip-mapping the whole texture does: each level
+// is the one above it, filtered down. (Mip-mapping a texture view over the slice is not honoured
+// by every driver: some make slice 0's levels instead.)
 void generateSliceMips(ContextState& s, TextureImpl* t, uint32_t slice) {
-    const Texture2DDesc& td = t->desc();
-    if (!s.mipScratch || s.mipScratchInternal != t->internal || s.mipScratchWidth != td.width ||
-        s.mipScratchHeight != td.height || s.mipScratchLevels != td.mipLevels) {
-        if (s.mipScratch) glDeleteTextures(1, &s.mipScratch);
-        glCreateTextures(GL_TEXTURE_2D, 1, &s.mipScratch);
-        glTextureStorage2D(s.mipScratch, static_cast<GLsizei>(td.mipLevels), t->internal,
-                           static_cast<GLsizei>(td.width), static_cast<GLsizei>(td.height));
-        s.mipScratchInternal = t->internal;
-        s.mipScratchWidth = td.width;
-        s.mipScratchHeight = td.height;
-        s.mipScratchLevels = td.mipLevels;
-    }
-    const GLint layer = static_cast<GLint>(slice);
-    glCopyImageSubData(t->glName(), t->glTarget(), 0, 0, 0, layer, s.mipScratch, GL_TEXTURE_2D, 0, 0, 0, 0,
-                       static_cast<GLsizei>(td.width), static_cast<GLsizei>(td.height), 1);
-    glGenerateTextureMipmap(s.mipScratch);
-    for (uint32_t mip = 1; mip < td.mipLevels; ++mip)
-        glCopyImageSubData(s.mipScratch, GL_TEXTURE_2D, static_cast<GLint>(mip), 0, 0, 0, t->glName(), t->glTarget(),
-                           static_cast<GLint>(mip), 0, 0, layer, static_cast<GLsizei>(mipExtent(td.width, mip)),
-                           static_cast<GLsizei>(mipExtent(td.height, mip)), 1);
+    for (uint32_t mip = 1; mip < t->desc().mipLevels; ++mip) blitColor(s, t, mip - 1, slice, t, mip, slice);
 }
 
 }  // namespace

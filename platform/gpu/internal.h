@@ -268,10 +268,6 @@ struct ContextState {
     GLuint appliedBlocks[kPixelBlockBase + kConstantBufferSlots] = {};
     Ref<SamplerState> defaultSampler;
     GLuint dummies[16] = {};   // 1x1 transparent textures by target kind
-    // A 2-D texture to make one slice's mips in (kept for the next slice of the same shape).
-    GLuint mipScratch = 0;
-    GLenum mipScratchInternal = 0;
-    uint32_t mipScratchWidth = 0, mipScratchHeight = 0, mipScratchLevels = 0;
     // Fences of presented frames (frame latency).
     std::deque<GLsync> frames;
     uint32_t maxFrameLatency = 3;
@@ -286,7 +282,8 @@ struct ContextState {
 
 // Context internals shared with the swap chain and the image bridge.
 GLuint dummyTexture(ContextState& s, GLenum target, bool shadow, bool integer);
-// Blits colour from one 2-D subresource to another of the same size (resolves multisampling).
+// Blits colour from one 2-D subresource to another (resolves multisampling); onto a smaller one,
+// filtered down.
 void blitColor(ContextState& s, TextureImpl* src, uint32_t srcMip, uint32_t srcSlice, TextureImpl* dst,
                uint32_t dstMip, uint32_t dstSlice);
 // Creates a texture without hooks or counters (internal use: back buffers, resolves).
