@@ -137,6 +137,8 @@ void GUI::update(float dt) {
 }
 
 void GUI::render(float dt) {
+    // Opens the GUI's span on the GPU timeline: what the frame drew before it is not the GUI's.
+    if (graphics->profiler) graphics->profiler->mark(L"GUI_BEGIN");
     graphics->resetState();
     graphics->setDepthMode(2);
     graphics->setBlendMode(1);

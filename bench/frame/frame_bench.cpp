@@ -99,14 +99,16 @@ struct Showroom {
     std::unique_ptr<Game> game;
 };
 
-// The passes of a frame, as the profiler's markers close them.
+// The passes of a frame, as the profiler's markers close them. fxaa_ms runs from the post-effects
+// kit to the GUI: the FXAA draw to the back buffer and any HUD drawn before the GUI.
 const std::map<std::wstring, std::string> kPassOfMarker = {
     {L"SHADOW_MAP", "shadow_ms"}, {L"CUBEMAP", "cubemap_ms"}, {L"MAIN_PASS", "main_ms"},
-    {L"TRANS_PASS", "transparent_ms"}, {L"YEBIS", "postfx_ms"}, {L"GUI", "gui_ms"},
-    {L"PRESENT", "present_ms"}};
+    {L"TRANS_PASS", "transparent_ms"}, {L"YEBIS", "postfx_ms"}, {L"GUI_BEGIN", "fxaa_ms"},
+    {L"GUI", "gui_ms"}, {L"PRESENT", "present_ms"}};
 
 // The GPU time of each pass over the measured frames: a pass's time runs from the marker before
-// it (in time order) to its own.
+// it (in time order) to its own; a pass with several markers in a frame (the cube map's faces,
+// then its mips) counts their sum.
 class PassTimes {
 public:
     void collect(const GpuProfiler& profiler) {
@@ -118,10 +120,12 @@ public:
         // The same results stay in the records until the next measured frame reads new ones.
         if (ready.front()->time == lastStart) return;
         lastStart = ready.front()->time;
+        std::map<std::string, double> frame;
         for (std::size_t i = 1; i < ready.size(); ++i) {
             auto pass = kPassOfMarker.find(ready[i]->name);
-            if (pass != kPassOfMarker.end()) times[pass->second].push_back(ready[i]->time - ready[i - 1]->time);
+            if (pass != kPassOfMarker.end()) frame[pass->second] += ready[i]->time - ready[i - 1]->time;
         }
+        for (const auto& [name, ms] : frame) times[name].push_back(ms);
     }
     void report(benchmark::State& state) const {
         for (const auto& [name, values] : times) state.counters[name] = median(values);

@@ -386,11 +386,14 @@ void blitColor(ContextState& s, TextureImpl* src, uint32_t srcMip, uint32_t srcS
     glNamedFramebufferDrawBuffer(s.copyFbo, dst->depth ? GL_NONE : GL_COLOR_ATTACHMENT0);
     GLint w = static_cast<GLint>(mipExtent(src->desc().width, srcMip));
     GLint h = static_cast<GLint>(mipExtent(src->desc().height, srcMip));
+    GLint dw = static_cast<GLint>(mipExtent(dst->desc().width, dstMip));
+    GLint dh = static_cast<GLint>(mipExtent(dst->desc().height, dstMip));
     // Blits honour the scissor test and the write masks: open them, and re-apply at the next draw.
     glDisable(GL_SCISSOR_TEST);
     glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
-    glBlitNamedFramebuffer(s.readFbo, s.copyFbo, 0, 0, w, h, 0, 0, w, h, mask, GL_NEAREST);
+    const GLenum filter = w == dw && h == dh ? GL_NEAREST : GL_LINEAR;
+    glBlitNamedFramebuffer(s.readFbo, s.copyFbo, 0, 0, w, h, 0, 0, dw, dh, mask, filter);
     attach(s.readFbo, attachment, nullptr, 0, 0, false);
     attach(s.copyFbo, dst->depth ? depthAttachment(dst) : GL_COLOR_ATTACHMENT0, nullptr, 0, 0, false);
     s.invalidateGL();
@@ -862,12 +865,46 @@ void Context::resolveSubresource(Texture2D* dst, uint32_t dstSub, Texture2D* src
     blitColor(*ctx_, texImpl(src), 0, srcSub, texImpl(dst), dstSub % dm, dstSub / dm);
 }
 
+namespace {
+
+// The slices a view covers: [first, first + count).
+void viewSlices(const ShaderResourceView* view, const Texture2DDesc& td, uint32_t& first, uint32_t& count) {
+    const ShaderResourceViewDesc& d = view->desc();
+    first = 0;
+    count = td.arraySize;
+    switch (d.dimension) {
+        case ViewDimension::Texture2D: first = d.firstArraySlice, count = 1; break;
+        case ViewDimension::Texture2DArray:
+            first = d.firstArraySlice;
+            count = d.arraySize == uint32_t(-1) ? td.arraySize - first : d.arraySize;
+            break;
+        default: break;
+    }
+}
+
+// Makes the levels of one slice from its level 0 as mip-mapping the whole texture does: each level
+// is the one above it, filtered down. (Mip-mapping a texture view over the slice is not honoured
+// by every driver: some make slice 0's levels instead.)
+void generateSliceMips(ContextState& s, TextureImpl* t, uint32_t slice) {
+    for (uint32_t mip = 1; mip < t->desc().mipLevels; ++mip) blitColor(s, t, mip - 1, slice, t, mip, slice);
+}
+
+}  // namespace
+
 void Context::generateMips(ShaderResourceView* view) {
     countCall(test::Call::GenerateMips);
     if (!view || !ctx_->core || !ctx_->core->makeCurrent()) return;
     TextureImpl* t = texImpl(view->texture());
-    if (t->desc().mipLevels < 2 || !(t->desc().miscFlags & misc::GenerateMips)) return;
-    glGenerateTextureMipmap(t->glName());
+    const Texture2DDesc& td = t->desc();
+    if (td.mipLevels < 2 || !(td.miscFlags & misc::GenerateMips)) return;
+    uint32_t first = 0, count = 0;
+    viewSlices(view, td, first, count);
+    if (first == 0 && count >= td.arraySize) {
+        glGenerateTextureMipmap(t->glName());
+        return;
+    }
+    for (uint32_t slice = first; slice < first + count && slice < td.arraySize; ++slice)
+        generateSliceMips(*ctx_, t, slice);
 }
 
 Result Context::readSubresource(Texture2D* texture, uint32_t subresource, std::vector<uint8_t>& bytes,

@@ -667,6 +667,8 @@ public:
     void copySubresourceRegion(Texture2D* dst, uint32_t dstSubresource, Texture2D* src, uint32_t srcSubresource);
     void resolveSubresource(Texture2D* dst, uint32_t dstSubresource, Texture2D* src, uint32_t srcSubresource,
                             Format format);
+    // Fills every level below level 0 from it, in the view's slices only (a view over some faces
+    // of a cube leaves the other faces' levels as they are).
     void generateMips(ShaderResourceView* view);
     // Read-back of one subresource of any 2-D texture (multisampled ones are resolved first):
     // rows top first, tightly packed (rowPitch bytes each), in the texture's format (depth

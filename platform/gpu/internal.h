@@ -282,7 +282,8 @@ struct ContextState {
 
 // Context internals shared with the swap chain and the image bridge.
 GLuint dummyTexture(ContextState& s, GLenum target, bool shadow, bool integer);
-// Blits colour from one 2-D subresource to another of the same size (resolves multisampling).
+// Blits colour from one 2-D subresource to another (resolves multisampling); onto a smaller one,
+// filtered down.
 void blitColor(ContextState& s, TextureImpl* src, uint32_t srcMip, uint32_t srcSlice, TextureImpl* dst,
                uint32_t dstMip, uint32_t dstSlice);
 // Creates a texture without hooks or counters (internal use: back buffers, resolves).

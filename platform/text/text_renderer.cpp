@@ -34,6 +34,8 @@ void main() {
 )";
 
 constexpr std::size_t kMinVertices = 6 * 256;
+// A full buffer is replaced by one twice its size up to this, so that a frame's text fits in one.
+constexpr std::size_t kMaxRingVertices = 6 * 16384;
 
 template <class T>
 void releaseAll(std::vector<T>& pages) {
@@ -130,6 +132,7 @@ bool TextRenderer::reserveVertices(std::size_t count) {
     gpu::safeRelease(vertexBuffer_);
     vertexBuffer_ = buffer;
     vertexCapacity_ = capacity;
+    vertexCursor_ = 0;
     return true;
 }
 
@@ -195,6 +198,16 @@ void TextRenderer::draw(gpu::Context* context, GlyphAtlas& atlas, const TextLayo
     for (std::size_t i = 0; i < pageCount; ++i) pageStarts_[i + 1] += pageStarts_[i];
     const std::size_t total = pageStarts_[pageCount];
     if (total == 0 || !reserveVertices(total)) return;
+    gpu::MapType mapType = gpu::MapType::WriteNoOverwrite;
+    if (vertexCursor_ + total > vertexCapacity_) {
+        if (vertexCapacity_ < kMaxRingVertices && !reserveVertices(std::min(vertexCapacity_ * 2, kMaxRingVertices)))
+            return;
+        if (vertexCursor_ + total > vertexCapacity_) {
+            mapType = gpu::MapType::WriteDiscard;
+            vertexCursor_ = 0;
+        }
+    }
+    const std::size_t first = vertexCursor_;
     vertices_.resize(total);
     std::vector<uint32_t> next(pageStarts_.begin(), pageStarts_.end() - 1);
     const float sx = 2.0f / viewport.width, sy = 2.0f / viewport.height;
@@ -209,9 +222,10 @@ void TextRenderer::draw(gpu::Context* context, GlyphAtlas& atlas, const TextLayo
         next[static_cast<std::size_t>(q.page)] += 6;
     }
     gpu::MappedSubresource mapped;
-    if (gpu::failed(context->map(vertexBuffer_, 0, gpu::MapType::WriteDiscard, 0, &mapped))) return;
-    std::memcpy(mapped.data, vertices_.data(), total * sizeof(Vertex));
+    if (gpu::failed(context->map(vertexBuffer_, 0, mapType, 0, &mapped))) return;
+    std::memcpy(static_cast<Vertex*>(mapped.data) + first, vertices_.data(), total * sizeof(Vertex));
     context->unmap(vertexBuffer_, 0);
+    vertexCursor_ = first + total;
 
     std::optional<PipelineSnapshot> saved;
     if (flags & kRestoreState) saved.emplace(context);
@@ -220,7 +234,7 @@ void TextRenderer::draw(gpu::Context* context, GlyphAtlas& atlas, const TextLayo
         const uint32_t start = pageStarts_[i], count = pageStarts_[i + 1] - start;
         if (count == 0) continue;
         context->setPixelShaderResources(0, 1, &pages_[i].view);
-        context->draw(count, start);
+        context->draw(count, static_cast<uint32_t>(first) + start);
     }
 }
 

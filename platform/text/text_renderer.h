@@ -61,6 +61,9 @@ private:
     gpu::SamplerState* sampler_ = nullptr;
     gpu::Buffer* vertexBuffer_ = nullptr;
     std::size_t vertexCapacity_ = 0;
+    // Where the next layout's vertices go: each draw appends behind the ones before it, so the
+    // buffer is discarded (which waits for the draws still reading it) only when it is full.
+    std::size_t vertexCursor_ = 0;
     std::vector<Page> pages_;
     std::vector<Vertex> vertices_;  // kept between draws to avoid reallocating
     std::vector<uint32_t> pageStarts_;

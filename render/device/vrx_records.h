@@ -36,6 +36,11 @@ struct vrxCubeTarget {
     gpu::Texture2D* cubeTexture = nullptr;
     gpu::RenderTargetView* faceViews[6] = {};
     gpu::ShaderResourceView* shaderView = nullptr;
+    // Faces bound for drawing since their mips were last made (bit per face); a new cube has none.
+    uint8_t staleFaces = 0x3f;
+    // Views over faces first .. first + count - 1 with every level, made when first needed, for
+    // mip-mapping only the faces that changed: [first][count - 1].
+    gpu::ShaderResourceView* faceRunViews[6][6] = {};
 };
 
 struct vrxConstantBuffer {

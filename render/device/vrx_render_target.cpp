@@ -247,12 +247,15 @@ void vrxFreeCubeTarget(vrxCubeTarget* cube) {
     gpu::safeRelease(cube->cubeTexture);
     for (auto*& view : cube->faceViews) gpu::safeRelease(view);
     gpu::safeRelease(cube->shaderView);
+    for (auto& views : cube->faceRunViews)
+        for (auto*& view : views) gpu::safeRelease(view);
     delete cube;
 }
 
 void vrxBindCubeFace(vrxCubeTarget* cube, int32_t face) {
     if (!cube || face < 0 || face > 5 || !context()) return;
     context()->setRenderTargets(1, &cube->faceViews[face], cube->depthView);
+    cube->staleFaces |= static_cast<uint8_t>(1u << face);
     vrxSetViewport(0, 0, static_cast<float>(cube->size), static_cast<float>(cube->size));
     vrxSetCurrentDepthView(cube->depthView);
 }
@@ -263,7 +266,43 @@ void vrxSetCubeTexture(vrxCubeTarget* cube, int32_t slot) {
     context()->setPixelShaderResources(static_cast<uint32_t>(slot), 1, &view);
 }
 
+namespace {
+
+// The view over faces first .. first + count - 1, made on first use; null if it cannot be made.
+gpu::ShaderResourceView* faceRunView(vrxCubeTarget* cube, uint32_t first, uint32_t count) {
+    gpu::ShaderResourceView*& view = cube->faceRunViews[first][count - 1];
+    if (view || !cube->cubeTexture) return view;
+    if (count == 6) return cube->shaderView;
+    gpu::ShaderResourceViewDesc sv;
+    sv.format = cube->cubeTexture->desc().format;
+    sv.dimension = gpu::ViewDimension::Texture2DArray;
+    sv.firstArraySlice = first;
+    sv.arraySize = count;
+    if (gpu::failed(device()->createShaderResourceView(cube->cubeTexture, &sv, &view))) view = nullptr;
+    return view;
+}
+
+}  // namespace
+
 void vrxGenerateCubeMips(vrxCubeTarget* cube, int32_t face) {
     if (!cube || !context() || cube->mips <= 1 || face != -1) return;
-    context()->generateMips(cube->shaderView);
+    // A face's levels depend on that face alone: only the faces drawn since the last call need
+    // new ones, made run by run of neighbouring faces (the whole cube at once when all changed).
+    uint32_t first = 0;
+    while (first < 6) {
+        if (!(cube->staleFaces & (1u << first))) {
+            ++first;
+            continue;
+        }
+        uint32_t end = first + 1;
+        while (end < 6 && cube->staleFaces & (1u << end)) ++end;
+        gpu::ShaderResourceView* view = faceRunView(cube, first, end - first);
+        if (!view) {
+            context()->generateMips(cube->shaderView);
+            break;
+        }
+        context()->generateMips(view);
+        first = end;
+    }
+    cube->staleFaces = 0;
 }

@@ -123,8 +123,11 @@ TEST_F(RootTest, DrawingSetsTheHudStatesAndMarksTheGpuTimeline) {
     gui->visible = false;
     gui->update(0.016f);
     EXPECT_FALSE(graphics->profiler->hasMarker(L"GUI"));
+    EXPECT_FALSE(graphics->profiler->hasMarker(L"GUI_BEGIN"));
     gui->visible = true;
     gui->update(0.016f);
+    // The GUI's span has both ends: what was drawn before it is not counted as the GUI's.
+    EXPECT_TRUE(graphics->profiler->hasMarker(L"GUI_BEGIN"));
     EXPECT_TRUE(graphics->profiler->hasMarker(L"GUI"));
     EXPECT_EQ(graphics->depthMode, 2);
     EXPECT_EQ(graphics->blendMode, 1);

@@ -282,6 +282,79 @@ void main() { outColor = texture(picture, vec2(0.5, 0.5)); }
     tex->release();
 }
 
+// Mip-mapping a view over some slices makes their levels exactly as mip-mapping the whole
+// texture does, and leaves the other slices' levels alone.
+TEST_F(Resources, MipsOfSomeSlicesMatchThoseOfTheWholeTexture) {
+    constexpr uint32_t kSide = 32, kMips = 6;
+    gpu::Texture2DDesc d;
+    d.width = d.height = kSide;
+    d.mipLevels = kMips;
+    d.arraySize = 6;
+    d.format = gpu::format::R16G16B16A16_FLOAT;
+    d.bindFlags = gpu::bind::RenderTarget | gpu::bind::ShaderResource;
+    d.miscFlags = gpu::misc::GenerateMips | gpu::misc::TextureCube;
+    gpu::Context* c = env().context;
+    uint32_t seed = 7;
+    // Level 0 of every slice: noise of half floats 0 to 1 (no infinities or NaNs).
+    auto fill = [&](gpu::Texture2D* t) {
+        std::vector<uint16_t> texels(kSide * kSide * 4);
+        for (uint32_t slice = 0; slice < 6; ++slice) {
+            for (uint16_t& h : texels) h = static_cast<uint16_t>((seed = seed * 1664525u + 1013904223u) >> 18) % 0x3c00;
+            c->updateSubresource(t, slice * kMips, texels.data(), kSide * 8, 0);
+        }
+    };
+    auto levels = [&](gpu::Texture2D* t, uint32_t slice) {
+        std::vector<std::vector<uint8_t>> out;
+        for (uint32_t mip = 1; mip < kMips; ++mip) {
+            std::vector<uint8_t> bytes;
+            uint32_t pitch = 0;
+            EXPECT_EQ(c->readSubresource(t, slice * kMips + mip, bytes, pitch), gpu::Result::Ok);
+            out.push_back(bytes);
+        }
+        return out;
+    };
+    struct Case {
+        gpu::ViewDimension dimension;
+        uint32_t first, count;
+    } cases[] = {{gpu::ViewDimension::Texture2DArray, 2, 2},
+                 {gpu::ViewDimension::Texture2DArray, 5, 1},
+                 {gpu::ViewDimension::Texture2D, 1, 1},
+                 {gpu::ViewDimension::Texture2DArray, 0, 6}};
+    for (const Case& k : cases) {
+        gpu::Texture2D *whole = nullptr, *part = nullptr;
+        ASSERT_EQ(env().device->createTexture2D(d, nullptr, &whole), gpu::Result::Ok);
+        ASSERT_EQ(env().device->createTexture2D(d, nullptr, &part), gpu::Result::Ok);
+        gpu::ShaderResourceView *wholeView = nullptr, *partView = nullptr, *partCube = nullptr;
+        ASSERT_EQ(env().device->createShaderResourceView(whole, nullptr, &wholeView), gpu::Result::Ok);
+        ASSERT_EQ(env().device->createShaderResourceView(part, nullptr, &partCube), gpu::Result::Ok);
+        gpu::ShaderResourceViewDesc sv;
+        sv.dimension = k.dimension;
+        sv.firstArraySlice = k.first;
+        sv.arraySize = k.count;
+        ASSERT_EQ(env().device->createShaderResourceView(part, &sv, &partView), gpu::Result::Ok);
+        // `part` has levels of other content to keep; then both get the same level 0.
+        fill(part);
+        c->generateMips(partCube);
+        std::vector<std::vector<std::vector<uint8_t>>> before;
+        for (uint32_t slice = 0; slice < 6; ++slice) before.push_back(levels(part, slice));
+        const uint32_t seedNow = seed;
+        fill(whole);
+        seed = seedNow;
+        fill(part);
+        c->generateMips(wholeView);
+        c->generateMips(partView);
+        for (uint32_t slice = 0; slice < 6; ++slice) {
+            const bool inView = slice >= k.first && slice < k.first + k.count;
+            const auto got = levels(part, slice);
+            if (inView) EXPECT_TRUE(got == levels(whole, slice)) << "slice " << slice << " from " << k.first;
+            else EXPECT_TRUE(got == before[slice]) << "slice " << slice << " from " << k.first;
+        }
+        for (gpu::ShaderResourceView* v : {wholeView, partView, partCube}) v->release();
+        whole->release();
+        part->release();
+    }
+}
+
 TEST_F(Resources, ImagesRoundTripThroughTextures) {
     img::Image image;
     image.dxgiFormat = gpu::format::B8G8R8A8_UNORM;

@@ -309,6 +309,63 @@ TEST_F(Resources, CubeTargets) {
     vrxFreeCubeTarget(cube);
 }
 
+// The 1 x 1 level of each face, red channel: what the face's mips were made from.
+std::vector<int> smallestLevelReds(vrxCubeTarget* cube) {
+    std::vector<int> reds;
+    for (int face = 0; face < 6; ++face) {
+        std::vector<uint8_t> bytes;
+        uint32_t pitch = 0;
+        const uint32_t level = static_cast<uint32_t>(cube->mips - 1);
+        EXPECT_EQ(vrxState().context->readSubresource(cube->cubeTexture, face * cube->mips + level, bytes, pitch),
+                  gpu::Result::Ok);
+        reds.push_back(bytes.empty() ? -1 : bytes[0]);
+    }
+    return reds;
+}
+
+TEST_F(Resources, CubeMipsAreMadeForTheFacesDrawnSinceTheLastTime) {
+    vrxCubeTarget* cube = vrxCreateCubeTarget(16, 0, 5);
+    ASSERT_NE(cube->cubeTexture, nullptr);
+    auto paint = [&](int face, float red, bool bound) {
+        if (bound) vrxBindCubeFace(cube, face);
+        const float color[4] = {red / 255.0f, 0, 0, 1};
+        vrxState().context->clearRenderTargetView(cube->faceViews[face], color);
+    };
+    // A new cube makes every face's mips, in one call.
+    for (int face = 0; face < 6; ++face) paint(face, 10.0f * (face + 1), face == 0);
+    uint64_t calls = gpu::test::calls(gpu::test::Call::GenerateMips);
+    vrxGenerateCubeMips(cube, -1);
+    EXPECT_EQ(gpu::test::calls(gpu::test::Call::GenerateMips), calls + 1);
+    EXPECT_EQ(smallestLevelReds(cube), (std::vector<int>{10, 20, 30, 40, 50, 60}));
+
+    // Face 1 changes without being bound for drawing: its old mips stay, so a call that made
+    // them again would show.
+    paint(1, 200, false);
+    struct Step {
+        std::vector<int> drawn;
+        uint64_t runs;
+        std::vector<int> reds;
+    } steps[] = {
+        {{3, 4}, 1, {10, 20, 30, 100, 100, 60}},
+        {{5, 0}, 2, {100, 20, 30, 100, 100, 100}},  // 5 and 0 are not neighbours: two runs
+        {{2, 2}, 1, {100, 20, 100, 100, 100, 100}},
+        {{}, 0, {100, 20, 100, 100, 100, 100}},
+    };
+    for (const Step& step : steps) {
+        for (int face : step.drawn) paint(face, 100, true);
+        calls = gpu::test::calls(gpu::test::Call::GenerateMips);
+        vrxGenerateCubeMips(cube, -1);
+        EXPECT_EQ(gpu::test::calls(gpu::test::Call::GenerateMips), calls + step.runs) << step.drawn.size();
+        EXPECT_EQ(smallestLevelReds(cube), step.reds) << step.drawn.size();
+    }
+    // Drawn again, face 1 gets mips from what it holds now.
+    paint(1, 200, true);
+    vrxGenerateCubeMips(cube, -1);
+    EXPECT_EQ(smallestLevelReds(cube), (std::vector<int>{100, 200, 100, 100, 100, 100}));
+    vrxSetRenderTargets(vrxGetBackBuffer(), vrxGetDepthBuffer());
+    vrxFreeCubeTarget(cube);
+}
+
 TEST_F(Resources, Samplers) {
     struct Case {
         int type, address;

@@ -146,6 +146,40 @@ TEST_F(FontsTest, DropShadowIsOffsetRightAndDownAlsoWhenCentred) {
     EXPECT_NEAR((text.x0 + text.x1) / 2.0, 80.0, 2.0);
 }
 
+// Each string's vertices go behind the last one's in a shared buffer that grows and, once full,
+// starts again: strings on both sides of that point land where they were put, in their colours.
+TEST_F(FontsTest, ManyStringsInAFrameEachLandWhereTheyWerePut) {
+    copyFonts();
+    start();
+    clear(0.0f);
+    Font font(false, 16.0f, false, false);
+    ASSERT_NE(font.wrapper, nullptr);
+    const std::wstring filler(20, L'W');
+    struct Mark {
+        float x, y;
+        bool red;
+    } marks[] = {{4, 4, true}, {60, 4, false}, {116, 4, true}, {4, 40, false}, {60, 40, true}, {116, 40, false}};
+    for (const Mark& m : marks) {
+        font.setColor(m.red ? 1.0f : 0.0f, m.red ? 0.0f : 1.0f, 0.0f, 1.0f);
+        font.draw(m.x, m.y, L"HHH", 1.0f, 0);
+        // Far more glyphs than the buffer holds at its largest, drawn outside the view.
+        font.setColor(0.0f, 0.0f, 1.0f, 1.0f);
+        for (int i = 0; i < 300; ++i) font.draw(0.0f, -100.0f, filler, 1.0f, 0);
+    }
+    const auto image = pixels();
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));
+        const Box ink = boxOf(image, [&](const gpu::test::Pixel& p) {
+            const int x = static_cast<int>(&p - image.data()) % kWidth, y = static_cast<int>(&p - image.data()) / kWidth;
+            return x >= m.x && x < m.x + 40 && y >= m.y && y < m.y + 20 && (m.red ? p.r : p.g) > 128;
+        });
+        ASSERT_FALSE(ink.empty());
+        EXPECT_LE(ink.x0, m.x + 3);
+        EXPECT_GT(ink.x1 - ink.x0, 15);
+    }
+    for (const auto& p : image) EXPECT_EQ(p.b, 0);
+}
+
 TEST_F(FontsTest, DrawingLeavesThePipelineAsItWas) {
     copyFonts();
     start();
