@@ -48,6 +48,7 @@ layout(std140, binding = 1) uniform pfxPass {
     vec4 passStep;
     vec4 passParams;
     vec4 passExtra;
+    vec4 blurTaps[8];
 };
 layout(location = 0) out vec4 outColor;
 
@@ -253,24 +254,19 @@ void main() {
 }
 )";
 
-// A Gaussian of passParams.x steps' deviation over passParams.y pairs of steps on each side; each
-// pair is one bilinear read between its two taps, placed by their weights.
+// A Gaussian over passParams.y pairs of steps on each side: each pair is one bilinear read
+// between its two taps, placed by their weights (blurTaps, made with the weights summing to 1).
 const char kBlur[] = R"(
 layout(binding = 0) uniform sampler2D image;
 void main() {
     vec2 uv = screenUv();
-    float k = -0.5 / (passParams.x * passParams.x);
-    vec3 sum = texture(image, uv).rgb;
-    float total = 1.0;
+    vec3 sum = texture(image, uv).rgb * passParams.x;
     int pairs = int(passParams.y);
     for (int i = 0; i < pairs; ++i) {
-        float a = float(2 * i + 1), b = a + 1.0;
-        float wa = exp(k * a * a), wb = exp(k * b * b), w = wa + wb;
-        vec2 offset = passStep.xy * ((a * wa + b * wb) / w);
-        sum += (texture(image, uv + offset).rgb + texture(image, uv - offset).rgb) * w;
-        total += 2.0 * w;
+        vec2 offset = passStep.xy * blurTaps[i].x;
+        sum += (texture(image, uv + offset).rgb + texture(image, uv - offset).rgb) * blurTaps[i].y;
     }
-    outColor = vec4(sum / total, 1.0);
+    outColor = vec4(sum, 1.0);
 }
 )";
 
@@ -542,6 +538,7 @@ constexpr Switch kStreakSwitches[] = {{"THRESHOLD", "(passExtra.x > 0.0)"},
                                       {"SOFT", "(passExtra.w > 0.0)"}};
 static_assert(compositeSwitch::Exponential == 1u << (std::size(kCompositeSwitches) - 1));
 static_assert(streakSwitch::Soft == 1u << (std::size(kStreakSwitches) - 1));
+static_assert(kMaxBlurPairs == 8, "the pass block of kCommon holds blurTaps[8]");
 
 std::span<const Switch> switchesOf(Pass pass) {
     if (pass == Pass::Composite) return kCompositeSwitches;
