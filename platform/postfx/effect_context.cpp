@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr gpu::Format kHdrFormat = gpu::format::R16G16B16A16_FLOAT;
-constexpr uint32_t kDepthSamplerSlot = 1;
 constexpr size_t kParticleFloats = 14;
 constexpr uint32_t kMinGatherWidth = 128;
 
@@ -148,7 +147,7 @@ void EffectContext::releaseDeviceResources() {
     noDepth_ = {};
     point_ = {};
     linear_ = {};
-    for (auto& ps : pixelShaders_) ps = {};
+    programs_.reset();
     vertexShader_ = {};
     device_ = nullptr;
     initialized_ = false;
@@ -162,15 +161,7 @@ Result EffectContext::createDeviceResources() {
         os::print("ERROR: post effects: full-screen program does not compile: %s\n", device_->lastShaderLog().c_str());
         return Result::DeviceError;
     }
-    for (size_t i = 0; i < pixelShaders_.size(); ++i) {
-        const char* source = pixelSource(static_cast<Pass>(i));
-        if (gpu::failed(device_->createPixelShader(source, std::strlen(source), pixelShaders_[i].put()))) {
-            os::print("ERROR: post effects: %s program does not compile: %s\n", passName(static_cast<Pass>(i)),
-                      device_->lastShaderLog().c_str());
-            return Result::DeviceError;
-        }
-        pixelShaders_[i].get()->setSamplerSlot(kDepthTextureName, kDepthSamplerSlot);
-    }
+    if (!programs_.create(device_)) return Result::DeviceError;
     gpu::SamplerDesc linear;
     gpu::SamplerDesc point;
     point.filter = gpu::filter::MinMagMipPoint;
@@ -460,7 +451,6 @@ Result EffectContext::apply() {
     c->setBlendState(noBlend_.get(), nullptr, 0xffffffffu);
     c->setDepthStencilState(noDepth_.get(), 0);
     c->setRasterizerState(noCull_.get());
-    PassRunner passes(c, passBuffer_.get(), pixelShaders_, lastPasses_);
 
     const EffectSettings& s = settings_;
     const bool depthOn = enabled_ && depth_ && has(feature::DepthSource);
@@ -473,6 +463,7 @@ Result EffectContext::apply() {
 
     const FrameConstants frame = frameConstants(glareOn || airyOn, raysOn, depthOn);
     c->updateSubresource(frameBuffer_.get(), 0, &frame, 0, 0);
+    PassRunner passes(c, passBuffer_.get(), programs_, frame, lastPasses_);
 
     const uint32_t w = options_.width, h = options_.height;
     gpu::ShaderResourceView* scene = colour_.get();

@@ -26,6 +26,7 @@
 #include "platform/postfx/gpu_ref.h"
 #include "platform/postfx/pass_constants.h"
 #include "platform/postfx/pass_runner.h"
+#include "platform/postfx/program_set.h"
 #include "platform/postfx/render_texture.h"
 #include "platform/postfx/result.h"
 
@@ -135,7 +136,7 @@ private:
 
     gpu::Device* device_ = nullptr;
     GpuRef<gpu::VertexShader> vertexShader_;
-    std::array<GpuRef<gpu::PixelShader>, static_cast<size_t>(Pass::Count)> pixelShaders_;
+    ProgramSet programs_;
     GpuRef<gpu::SamplerState> linear_;
     GpuRef<gpu::SamplerState> point_;
     GpuRef<gpu::DepthStencilState> noDepth_;

@@ -1,7 +1,7 @@
 #include "platform/postfx/effect_shaders.h"
 
-#include <array>
 #include <iterator>
+#include <span>
 #include <string>
 
 namespace pfx {
@@ -16,7 +16,7 @@ void main() {
 }
 )";
 
-const char kCommon[] = R"(#version 450 core
+const char kCommon[] = R"(
 layout(std140, binding = 0) uniform pfxFrame {
     vec4 tone;
     vec4 sourceArea;
@@ -48,6 +48,7 @@ layout(std140, binding = 1) uniform pfxPass {
     vec4 passStep;
     vec4 passParams;
     vec4 passExtra;
+    vec4 blurTaps[8];
 };
 layout(location = 0) out vec4 outColor;
 
@@ -253,24 +254,19 @@ void main() {
 }
 )";
 
-// A Gaussian of passParams.x steps' deviation over passParams.y pairs of steps on each side; each
-// pair is one bilinear read between its two taps, placed by their weights.
+// A Gaussian over passParams.y pairs of steps on each side: each pair is one bilinear read
+// between its two taps, placed by their weights (blurTaps, made with the weights summing to 1).
 const char kBlur[] = R"(
 layout(binding = 0) uniform sampler2D image;
 void main() {
     vec2 uv = screenUv();
-    float k = -0.5 / (passParams.x * passParams.x);
-    vec3 sum = texture(image, uv).rgb;
-    float total = 1.0;
+    vec3 sum = texture(image, uv).rgb * passParams.x;
     int pairs = int(passParams.y);
     for (int i = 0; i < pairs; ++i) {
-        float a = float(2 * i + 1), b = a + 1.0;
-        float wa = exp(k * a * a), wb = exp(k * b * b), w = wa + wb;
-        vec2 offset = passStep.xy * ((a * wa + b * wb) / w);
-        sum += (texture(image, uv + offset).rgb + texture(image, uv - offset).rgb) * w;
-        total += 2.0 * w;
+        vec2 offset = passStep.xy * blurTaps[i].x;
+        sum += (texture(image, uv + offset).rgb + texture(image, uv - offset).rgb) * blurTaps[i].y;
     }
-    outColor = vec4(sum / total, 1.0);
+    outColor = vec4(sum, 1.0);
 }
 )";
 
@@ -295,7 +291,7 @@ vec3 spectrum(float t) {
 }
 vec3 tap(vec2 p) {
     vec3 c = texture(image, p).rgb * insideFrame(p);
-    if (passExtra.w > 0.0) {
+    if (SOFT) {
         vec2 across = vec2(-passParams.y, passParams.x) / max(length(passParams.xy), 1e-6) * target.xy;
         c = mix(c, 0.5 * (texture(image, p + across).rgb + texture(image, p - across).rgb), passExtra.w * 0.5);
     }
@@ -309,15 +305,15 @@ void main() {
     float w = 1.0;
     for (int i = 0; i < taps; ++i) {
         vec3 c = tap(uv - passParams.xy * float(i));
-        if (passExtra.x > 0.0) c = aboveLuminance(c, passExtra.x);
-        if (passExtra.z > 0.0) c *= mix(vec3(1.0), spectrum(float(i) * passStep.x), passExtra.z);
+        if (THRESHOLD) c = aboveLuminance(c, passExtra.x);
+        if (DISPERSION) c *= mix(vec3(1.0), spectrum(float(i) * passStep.x), passExtra.z);
         sum += c * w;
         weightSum += w;
         w *= passParams.z;
     }
     sum /= max(weightSum, 1e-6);
     // The last pass adds the finished streak to those before it.
-    if (passExtra.y > 0.0) sum = texture(streaksSoFar, uv).rgb + sum * passExtra.y;
+    if (SUM) sum = texture(streaksSoFar, uv).rgb + sum * passExtra.y;
     outColor = vec4(sum, 1.0);
 }
 )";
@@ -464,7 +460,7 @@ layout(binding = 3) uniform sampler2D raysMap;
 vec3 sampleScene(vec2 uv) { return texture(scene, inputUv(uv)).rgb; }
 
 vec3 dispersed(vec2 uv) {
-    if (chroma.x < 0.5) return sampleScene(uv);
+    if (!CHROMA) return sampleScene(uv);
     int n = int(chroma.y);
     vec3 sum = vec3(0.0), weight = vec3(0.0);
     for (int i = 0; i < n; ++i) {
@@ -478,9 +474,9 @@ vec3 dispersed(vec2 uv) {
 }
 
 vec3 toneCurve(vec3 x) {
-    if (tone.z < 0.5) return clamp(x, 0.0, 1.0);
-    if (tone.z < 1.5) return x / (1.0 + x);
-    return 1.0 - exp(-x);
+    if (REINHARD) return x / (1.0 + x);
+    if (EXPONENTIAL) return 1.0 - exp(-x);
+    return clamp(x, 0.0, 1.0);
 }
 
 // Interleaved gradient noise: 0 .. 1, evenly spread over every small block of pixels.
@@ -495,15 +491,15 @@ void main() {
 
     vec2 p = uv;
     float edge = 1.0;
-    if (lens.x > 0.5) {
+    if (LENS) {
         p = 0.5 + d * (1.0 + lens.y * r2) / (1.0 + max(lens.y, 0.0));
         vec2 inside = min(p, 1.0 - p);
         edge = smoothstep(0.0, max(lens.z * 0.1, 1e-4), min(inside.x, inside.y));
     }
 
     vec3 c = max(dispersed(p) * tone.x, vec3(tone.w));
-    if (bloom.x > 0.5) c += texture(glareMap, p).rgb;
-    if (rays.x > 0.5) c += texture(raysMap, p).rgb;
+    if (BLOOM) c += texture(glareMap, p).rgb;
+    if (RAYS) c += texture(raysMap, p).rgb;
 
     c = toneCurve(max(c, vec3(0.0)));
     c = clamp(vec3(dot(colourR.xyz, c) + colourR.w, dot(colourG.xyz, c) + colourG.w, dot(colourB.xyz, c) + colourB.w),
@@ -513,33 +509,89 @@ void main() {
     float natural = 1.0 / ((1.0 + x2) * (1.0 + x2));
     c *= clamp(1.0 - vignette.x * r2, 0.0, 1.0) * mix(1.0, natural, vignette.y) * edge;
 
-    if (tone.y > 0.0) c = pow(c, vec3(tone.y));
+    if (GAMMA) c = pow(c, vec3(tone.y));
     // Below half a step of an 8-bit target, so exact levels stay as they are and a smooth
     // gradient becomes a fine mix of its two neighbouring levels instead of flat bands.
-    if (lens.w > 0.5) c = clamp(c + (ditherNoise(gl_FragCoord.xy) - 0.5) * (0.998 / 255.0), 0.0, 1.0);
+    if (DITHER) c = clamp(c + (ditherNoise(gl_FragCoord.xy) - 0.5) * (0.998 / 255.0), 0.0, 1.0);
     outColor = vec4(c, 1.0);
 }
 )";
 
-std::string join(const char* body, bool depth) { return std::string(kCommon) + (depth ? kDepth : "") + body; }
-std::string join(const std::string& depthBody) { return std::string(kCommon) + kDepth + depthBody; }
+// A switch of a pass: the name its source tests, and the test of the constants that decides it
+// in the general program.
+struct Switch {
+    const char* name;
+    const char* general;
+};
+// In the order of their bits (effect_shaders.h).
+constexpr Switch kCompositeSwitches[] = {{"LENS", "(lens.x > 0.5)"},
+                                         {"CHROMA", "(chroma.x > 0.5)"},
+                                         {"BLOOM", "(bloom.x > 0.5)"},
+                                         {"RAYS", "(rays.x > 0.5)"},
+                                         {"DITHER", "(lens.w > 0.5)"},
+                                         {"GAMMA", "(tone.y > 0.0)"},
+                                         {"REINHARD", "(tone.z >= 0.5 && tone.z < 1.5)"},
+                                         {"EXPONENTIAL", "(tone.z >= 1.5)"}};
+constexpr Switch kStreakSwitches[] = {{"THRESHOLD", "(passExtra.x > 0.0)"},
+                                      {"SUM", "(passExtra.y > 0.0)"},
+                                      {"DISPERSION", "(passExtra.z > 0.0)"},
+                                      {"SOFT", "(passExtra.w > 0.0)"}};
+static_assert(compositeSwitch::Exponential == 1u << (std::size(kCompositeSwitches) - 1));
+static_assert(streakSwitch::Soft == 1u << (std::size(kStreakSwitches) - 1));
+static_assert(kMaxBlurPairs == 8, "the pass block of kCommon holds blurTaps[8]");
 
-const std::array<std::string, static_cast<size_t>(Pass::Count)>& sources() {
-    static const std::array<std::string, static_cast<size_t>(Pass::Count)> all = {
-        join(kFeedback, false),       join(kHeatShimmer, false),  join(std::string(kDepthOfField) + kDofPrepare), join(kDofBlur, false), join(std::string(kDepthOfField) + kDofCombine),
-        join(kLuminance, false),      join(kBrightPass, false),  join(kDownsample, false),
-        join(kBlur, false),           join(kAccumulate, false),  join(kStarStreak, false),
-        join(kAiryDisc, false),       join(kGhosts, false),      join(kGlareCombine, false),
-        join(kAfterImage, false),     join(kGodRays, true),      join(kGodRaysRefine, true),
-        join(kComposite, false)};
-    return all;
+std::span<const Switch> switchesOf(Pass pass) {
+    if (pass == Pass::Composite) return kCompositeSwitches;
+    if (pass == Pass::StarStreak) return kStreakSwitches;
+    return {};
 }
+
+const char* bodyOf(Pass pass) {
+    static const std::string dofPrepare = std::string(kDepthOfField) + kDofPrepare;
+    static const std::string dofCombine = std::string(kDepthOfField) + kDofCombine;
+    static const char* const bodies[] = {kFeedback,   kHeatShimmer,  dofPrepare.c_str(), kDofBlur,       dofCombine.c_str(),
+                                         kLuminance,  kBrightPass,   kDownsample,        kBlur,          kAccumulate,
+                                         kStarStreak, kAiryDisc,     kGhosts,            kGlareCombine,  kAfterImage,
+                                         kGodRays,    kGodRaysRefine, kComposite};
+    static_assert(std::size(bodies) == static_cast<size_t>(Pass::Count));
+    return bodies[static_cast<size_t>(pass)];
+}
+
+bool readsDepth(Pass pass) {
+    return pass == Pass::DofPrepare || pass == Pass::DofCombine || pass == Pass::GodRays || pass == Pass::GodRaysRefine;
+}
+
+uint32_t bit(uint32_t flag, bool on) { return on ? flag : 0; }
 
 }  // namespace
 
 const char* fullScreenVertexSource() { return kVertex; }
 
-const char* pixelSource(Pass pass) { return sources()[static_cast<size_t>(pass)].c_str(); }
+std::string pixelSource(Pass pass, uint32_t switches) {
+    std::string source = "#version 450 core\n";
+    const std::span<const Switch> all = switchesOf(pass);
+    for (size_t i = 0; i < all.size(); ++i) {
+        const char* value = switches == kGeneral ? all[i].general : (switches >> i) & 1 ? "true" : "false";
+        source += std::string("#define ") + all[i].name + " " + value + "\n";
+    }
+    return source + kCommon + (readsDepth(pass) ? kDepth : "") + bodyOf(pass);
+}
+
+uint32_t switchesFor(Pass pass, const FrameConstants& f, const PassConstants& p) {
+    using namespace compositeSwitch;
+    switch (pass) {
+        case Pass::Composite:
+            return bit(Lens, f.lens[0] > 0.5f) | bit(Chroma, f.chroma[0] > 0.5f) | bit(Bloom, f.bloom[0] > 0.5f) |
+                   bit(Rays, f.rays[0] > 0.5f) | bit(Dither, f.lens[3] > 0.5f) |
+                   // A gamma of 1 leaves the colour as it is.
+                   bit(Gamma, f.tone[1] > 0 && f.tone[1] != 1) | bit(Reinhard, f.tone[2] >= 0.5f && f.tone[2] < 1.5f) |
+                   bit(Exponential, f.tone[2] >= 1.5f);
+        case Pass::StarStreak:
+            return bit(streakSwitch::Threshold, p.extra[0] > 0) | bit(streakSwitch::Sum, p.extra[1] > 0) |
+                   bit(streakSwitch::Dispersion, p.extra[2] > 0) | bit(streakSwitch::Soft, p.extra[3] > 0);
+        default: return kGeneral;
+    }
+}
 
 const char* passName(Pass pass) {
     static const char* const names[] = {"feedback",    "heat shimmer", "depth of field prepare", "depth of field blur", "depth of field combine", "luminance",

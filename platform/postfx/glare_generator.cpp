@@ -86,8 +86,20 @@ void GlareGenerator::blur(PassRunner& passes, RenderTexture& image, RenderTextur
     // The quality's number of runs of a 9-tap binomial blur (1.69 steps' deviation each), drawn
     // as the one Gaussian they add up to, out to three deviations.
     const float deviation = kBlurDeviation * std::sqrt(float(blurIterations(options_.glareQuality)));
+    const int pairs = std::min(int(std::ceil(1.5f * deviation)), kMaxBlurPairs);
+    // Each pair of steps a, a + 1 is read once, between them by their weights; all weights are
+    // normalised here so the pass only adds.
     PassConstants p;
-    put(p.params, deviation, std::ceil(1.5f * deviation));
+    const float k = -0.5f / (deviation * deviation);
+    float total = 1;
+    for (int i = 0; i < pairs; ++i) {
+        const float a = float(2 * i + 1), b = a + 1;
+        const float wa = std::exp(k * a * a), wb = std::exp(k * b * b), w = wa + wb;
+        put(p.blurTaps[i], (a * wa + b * wb) / w, w);
+        total += 2 * w;
+    }
+    for (int i = 0; i < pairs; ++i) p.blurTaps[i][1] /= total;
+    put(p.params, 1 / total, float(pairs));
     put(p.step, radiusX / float(image.width()), 0);
     passes.draw(Pass::Blur, scratch, {image.view()}, p);
     put(p.step, 0, radiusY / float(image.height()));

@@ -37,12 +37,17 @@ struct FrameConstants {
     float dofTaps[kMaxDofTaps][4];
 };
 
+// Pairs of taps of the glare's blur on each side at most.
+constexpr int kMaxBlurPairs = 8;
+
 // Block 1: what differs between passes.
 struct PassConstants {
     float target[4] = {};   // 1 / width, 1 / height, width, height of the texture drawn into
     float step[4] = {};     // blur step in uv (xy); z 1 when texture 0 is the kit's own source
     float params[4] = {};   // the pass's own values
     float extra[4] = {};
+    // The blur's pairs of taps: distance in steps (x) and weight (y) of each side's read.
+    float blurTaps[kMaxBlurPairs][4] = {};
 };
 
 }  // namespace pfx

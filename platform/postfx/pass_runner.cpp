@@ -23,7 +23,7 @@ void PassRunner::run(Pass pass, gpu::RenderTargetView* target, uint32_t width, u
     context_->setRenderTargets(1, &target, nullptr);
     const gpu::Viewport viewport{0, 0, float(width), float(height), 0, 1};
     context_->setViewports(1, &viewport);
-    context_->setPixelShader(shaders_[static_cast<size_t>(pass)].get());
+    context_->setPixelShader(programs_.get(pass, switchesFor(pass, frame_, p)));
     context_->setPixelShaderResources(0, kPassTextureSlots, inputs.data());
     context_->draw(3, 0);
     ++log_[static_cast<size_t>(pass)];

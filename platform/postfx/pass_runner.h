@@ -1,13 +1,14 @@
 #pragma once
-// Draws one full-screen pass of the kit: its program, its inputs on the low texture slots and its
-// pass constants, into a texture of the kit's own or into the output.
+// Draws one full-screen pass of the kit: its program (with the switches the frame's and the pass's
+// constants fix), its inputs on the low texture slots and its pass constants, into a texture of
+// the kit's own or into the output.
 #include <array>
 #include <cstddef>
 
 #include "platform/gpu/gpu.h"
 #include "platform/postfx/effect_shaders.h"
-#include "platform/postfx/gpu_ref.h"
 #include "platform/postfx/pass_constants.h"
+#include "platform/postfx/program_set.h"
 #include "platform/postfx/render_texture.h"
 
 namespace pfx {
@@ -17,9 +18,10 @@ using PassLog = std::array<uint32_t, static_cast<size_t>(Pass::Count)>;
 
 class PassRunner {
 public:
-    PassRunner(gpu::Context* context, gpu::Buffer* passBuffer,
-               const std::array<GpuRef<gpu::PixelShader>, static_cast<size_t>(Pass::Count)>& shaders, PassLog& log)
-        : context_(context), passBuffer_(passBuffer), shaders_(shaders), log_(log) {}
+    // `frame` is what the frame's constant block holds for this apply.
+    PassRunner(gpu::Context* context, gpu::Buffer* passBuffer, ProgramSet& programs, const FrameConstants& frame,
+               PassLog& log)
+        : context_(context), passBuffer_(passBuffer), programs_(programs), frame_(frame), log_(log) {}
 
     // `constants.target` is filled in here from the size drawn into.
     void draw(Pass pass, const RenderTexture& into, const PassInputs& inputs, PassConstants constants);
@@ -32,7 +34,8 @@ private:
 
     gpu::Context* context_;
     gpu::Buffer* passBuffer_;
-    const std::array<GpuRef<gpu::PixelShader>, static_cast<size_t>(Pass::Count)>& shaders_;
+    ProgramSet& programs_;
+    const FrameConstants& frame_;
     PassLog& log_;
 };
 

@@ -329,6 +329,8 @@ void CameraForwardYebis::scenePass(Node* blurred, Node* unblurred, Node* root, f
     if (multisampled() && sceneTarget && resolveTarget && depthResolveTarget) {
         vrxState().context->resolveSubresource(resolveTarget->color->texture, 0, sceneTarget->color->texture, 0,
                                                gpu::format::R16G16B16A16_FLOAT);
+    }
+    if (multisampled() && sceneTarget && depthResolveTarget && kitReadsDepth()) {
         graphics->setBlendMode(0);
         vrxSetRenderTargets(depthResolveTarget->color, nullptr);
         graphics->setDepthTextureFromTarget(kSceneDepthSlot, sceneTarget.get());
@@ -338,6 +340,11 @@ void CameraForwardYebis::scenePass(Node* blurred, Node* unblurred, Node* root, f
     }
     applyPostProcessing();
     graphics->profiler->mark(L"YEBIS");
+}
+
+bool CameraForwardYebis::kitReadsDepth() const {
+    // The same conditions pushParameters hands the kit for depth of field and god rays.
+    return (params.dofEnabled && params.dofManual) || (params.godRaysOn && params.sunVisible);
 }
 
 void CameraForwardYebis::applyPostProcessing() {

@@ -69,6 +69,9 @@ private:
     void instantiateContext();
     void prepareCameraData(float dt);
     void scenePass(Node* blurred, Node* unblurred, Node* root, float dt);
+    // Whether this frame's effects read the scene depth (depth of field, god rays): the
+    // multisampled depth is resolved only then.
+    bool kitReadsDepth() const;
     void pushParameters();
 };
 

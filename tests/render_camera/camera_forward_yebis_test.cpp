@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -182,6 +183,54 @@ TEST_F(PostProcessCamera, FrameGoesThroughTheKitToTheBackBuffer) {
         if (samples > 1) {
             EXPECT_NE(camera->depthResolveTarget, nullptr);
             EXPECT_EQ(camera->params.depthSource.view, camera->depthResolveTarget->color->shaderView);
+        }
+        camera.reset();
+    }
+}
+
+// The multisampled depth is resolved for the frames whose effects read it (depth of field with
+// the camera's factor set, god rays with the sun ahead), and left as it was for the others.
+TEST_F(PostProcessCamera, MultisampledDepthIsResolvedOnlyForTheEffectsThatReadIt) {
+    const struct {
+        const char* what;
+        bool rays;
+        int32_t dof;
+        float dofFactor;
+        vec3f light;
+        bool resolved;
+    } cases[] = {
+        {"no effect reads depth", false, 0, 0, {0, 0, 1}, false},
+        {"god rays, the sun behind", true, 0, 0, {0, 0, -1}, false},
+        {"god rays, the sun ahead", true, 0, 0, {0, 0, 1}, true},
+        {"depth of field without the camera's factor", false, 4, 0, {0, 0, 1}, false},
+        {"depth of field", false, 4, 10, {0, 0, 1}, true},
+    };
+    constexpr float kMarker = 0.25f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeScene();
+        graphics->settings.raysOfGod = c.rays;
+        graphics->settings.dof = c.dof;
+        makeCamera(true, 4);
+        camera->dofFactor = c.dofFactor;
+        graphics->lighting.lightDirection = c.light;
+        ASSERT_NE(camera->depthResolveTarget, nullptr);
+        const float marker[4] = {kMarker, kMarker, kMarker, kMarker};
+        vrxClearTarget(camera->depthResolveTarget->color, marker, 1.0f);
+        frame();
+        std::vector<uint8_t> bytes;
+        uint32_t pitch = 0;
+        ASSERT_EQ(vrxState().context->readSubresource(camera->depthResolveTarget->color->texture, 0, bytes, pitch),
+                  gpu::Result::Ok);
+        float corner = 0, centre = 0;
+        std::memcpy(&corner, &bytes[3 * pitch + 3 * sizeof(float)], sizeof(float));
+        std::memcpy(&centre, &bytes[(kSize / 2) * pitch + (kSize / 2) * sizeof(float)], sizeof(float));
+        if (c.resolved) {
+            EXPECT_FLOAT_EQ(corner, 1.0f) << "the cleared depth around the square";
+            EXPECT_LT(centre, 1.0f) << "the square's depth";
+        } else {
+            EXPECT_FLOAT_EQ(corner, kMarker);
+            EXPECT_FLOAT_EQ(centre, kMarker);
         }
         camera.reset();
     }
