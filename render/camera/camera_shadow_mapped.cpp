@@ -130,6 +130,7 @@ void CameraShadowMapped::setUpCascade(int32_t cascade, const mat44f& transform) 
     RenderTarget* map = shadowMaps[static_cast<size_t>(cascade)];
     vrxSetRenderTargets(nullptr, map->depth);
     graphics->setViewport(0, 0, map->width, map->height);
+    graphics->clearDepth(1.0f);
 }
 
 void CameraShadowMapped::shadowMapPass(Node* root, float) {
@@ -142,9 +143,6 @@ void CameraShadowMapped::shadowMapPass(Node* root, float) {
     PvsProcessor* visibility = graphics->visibility;
     // The maps share one texture, which becomes the depth target: no shader may read it meanwhile.
     for (int32_t i = 0; i < kCascades; ++i) graphics->setShadowMap(i, nullptr);
-    // Every slice is cleared before any is drawn: a clear writes the texture directly, so between
-    // the draws it would wait for the slice drawn before it.
-    for (RenderTarget* map : shadowMaps) map->clear();
     for (int32_t i = 0; i < kCascades; ++i) {
         setUpCascade(i, transform);
         visibility->begin(context, 2, nullptr, nullptr);
