@@ -873,7 +873,10 @@ void viewSlices(const ShaderResourceView* view, const Texture2DDesc& td, uint32_
     first = 0;
     count = td.arraySize;
     switch (d.dimension) {
-        case ViewDimension::Texture2D: first = d.firstArraySlice, count = 1; break;
+        case ViewDimension::Texture2D:
+            first = d.firstArraySlice;
+            count = 1;
+            break;
         case ViewDimension::Texture2DArray:
             first = d.firstArraySlice;
             count = d.arraySize == uint32_t(-1) ? td.arraySize - first : d.arraySize;

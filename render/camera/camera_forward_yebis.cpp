@@ -36,6 +36,10 @@ constexpr float kPi = 3.14159265f;
 // Identity of the pre-resize listener, which belongs to no camera.
 constexpr char kPreResizeOwner = 0;
 
+// Whether the kit draws depth of field and god rays this frame; both read the scene depth.
+bool drawsDepthOfField(const PostProcessParams& p) { return p.dofEnabled && p.dofManual; }
+bool drawsGodRays(const PostProcessParams& p) { return p.godRaysOn && p.sunVisible; }
+
 [[noreturn]] void exitWith(const char* line, const void* pointer = nullptr) {
     os::print(line, pointer);
     std::fflush(nullptr);
@@ -342,10 +346,7 @@ void CameraForwardYebis::scenePass(Node* blurred, Node* unblurred, Node* root, f
     graphics->profiler->mark(L"YEBIS");
 }
 
-bool CameraForwardYebis::kitReadsDepth() const {
-    // The same conditions pushParameters hands the kit for depth of field and god rays.
-    return (params.dofEnabled && params.dofManual) || (params.godRaysOn && params.sunVisible);
-}
+bool CameraForwardYebis::kitReadsDepth() const { return drawsDepthOfField(params) || drawsGodRays(params); }
 
 void CameraForwardYebis::applyPostProcessing() {
     if (!g_pPfxContext) return;
@@ -424,7 +425,7 @@ void CameraForwardYebis::pushParameters() {
 
     if (p.dofEnabled) {
         pfx::DepthOfFieldSettings dof;
-        dof.enabled = p.dofManual;
+        dof.enabled = drawsDepthOfField(p);
         if (dof.enabled) {
             dof.focusDistance = p.focusDistance;
             dof.fNumber = p.dof.apertureFNumber;
@@ -442,7 +443,7 @@ void CameraForwardYebis::pushParameters() {
 
     if (p.godRaysOn) {
         pfx::GodRaySettings rays;
-        rays.enabled = p.sunVisible;
+        rays.enabled = drawsGodRays(p);
         if (rays.enabled) {
             const PostProcessParams::GodRays& g = p.godRays;
             rays.sunX = p.sunScreenPosition.x;
