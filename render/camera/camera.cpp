@@ -5,6 +5,7 @@
 #include "render/camera/camera_mesh_filter.h"
 #include "render/gl_renderer.h"
 #include "render/graphics_manager.h"
+#include "render/scene/backdrop_check.h"
 #include "render/scene/material_filter.h"
 #include "render/scene/node.h"
 #include "render/scene/pvs_processor.h"
@@ -61,20 +62,32 @@ void Camera::render(Node* root, float) {
     RenderContext context{&materialFilter, &meshFilter, graphics, this};
     apply();
     clear();
-    renderSkyBox(context, SkyTurn::BeforeScene);
     PvsProcessor* visibility = graphics->visibility;
-    visibility->begin(context, 0, nullptr, nullptr);
-    if (root) root->render(context);
-    visibility->end();
-    renderSkyBox(context, SkyTurn::AfterScene);
+    renderWithSky(context, root, [&] {
+        visibility->begin(context, 0, nullptr, nullptr);
+        if (root) root->render(context);
+        visibility->end();
+    });
 }
 
 bool Camera::skyAfterScene() const { return (clearMode == 1 || clearMode == 2) && clearDepth >= 1; }
 
+Camera::SkyTurn Camera::skyTurn(Node* scene, RenderContext& opaque) {
+    if (!skyAfterScene() || passNeedsBackdrop(scene, opaque)) return SkyTurn::BeforeScene;
+    return SkyTurn::AfterScene;
+}
+
+void Camera::renderWithSky(RenderContext& opaque, Node* scene, const std::function<void()>& drawScene) {
+    // Without a sky there is no turn to choose, nor a tree to walk for it.
+    const SkyTurn turn = skyBox ? skyTurn(scene, opaque) : SkyTurn::BeforeScene;
+    if (turn == SkyTurn::BeforeScene) renderSkyBox(opaque, turn);
+    drawScene();
+    if (turn == SkyTurn::AfterScene) renderSkyBox(opaque, turn);
+}
+
 void Camera::renderSkyBox(RenderContext& context, SkyTurn turn) {
     if (!skyBox) return;
-    const bool after = skyAfterScene();
-    if (after != (turn == SkyTurn::AfterScene)) return;
+    const bool after = turn == SkyTurn::AfterScene;
     PvsProcessor* visibility = graphics->visibility;
     graphics->setWorld(mat44f::identity());
     graphics->setDepthMode(after ? 1 : 2);

@@ -2,6 +2,7 @@
 // The base of every camera: transform, lens and clear settings, the matrices it hands to the
 // graphics manager, the view frustum it culls with, and a plain one-pass render.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/mat44f.h"
@@ -31,13 +32,13 @@ public:
     void apply();
     void clear();
     void drawDebug(bool depthOn);
-    // When the sky box is drawn: before the scene, or after the opaque scene where it shows.
-    enum class SkyTurn { BeforeScene, AfterScene };
-    // The sky box, when set and when its turn has come, behind everything under an identity
-    // world. After a depth clear to the far plane it goes after the opaque scene with a depth
-    // test that passes only where the scene left the far plane, so a renderer that tests depth
-    // before shading skips the hidden sky; otherwise it goes first with no depth test.
-    void renderSkyBox(RenderContext& context, SkyTurn turn);
+    // Draws one opaque pass over `scene` (drawScene) with the sky box, when set, behind it under
+    // an identity world. After a depth clear to the far plane the sky goes after the pass with a
+    // depth test that passes only where the pass left the far plane, so a renderer that tests
+    // depth before shading skips the hidden sky; but when the pass would draw a material that
+    // blends or writes no depth, or the clear leaves no far plane, it goes first untested.
+    void renderWithSky(RenderContext& opaque, Node* scene, const std::function<void()>& drawScene);
+    // Whether the clear lets the sky go after the scene.
     bool skyAfterScene() const;
 
     // Rotates about a camera-local axis; the position stays.
@@ -71,4 +72,10 @@ public:
     float lodScale = 1;
     bool isCubeMapCamera = false;
     GraphicsManager* graphics = nullptr;
+
+private:
+    // When the sky box is drawn: before the scene, or after the opaque scene where it shows.
+    enum class SkyTurn { BeforeScene, AfterScene };
+    SkyTurn skyTurn(Node* scene, RenderContext& opaque);
+    void renderSkyBox(RenderContext& context, SkyTurn turn);
 };

@@ -184,10 +184,10 @@ void CameraForward::renderBlurred(Node* blurred, Node* unblurred, Node* root, fl
     graphics->setRasterizerMode(0);
     apply();
     clear();
-    renderSkyBox(context, SkyTurn::BeforeScene);
-    if (blurred) blurred->render(context);
     // The blur solve reads the blurred part's colours: the sky must be in them.
-    renderSkyBox(context, SkyTurn::AfterScene);
+    renderWithSky(context, blurred, [&] {
+        if (blurred) blurred->render(context);
+    });
     apply();
     graphics->profiler->mark(L"BLUR_PASS");
 

@@ -166,13 +166,12 @@ void CameraShadowMapped::renderPass(Node* root, float) {
     graphics->setRasterizerMode(0);
     apply();
     clear();
-    renderSkyBox(opaque, SkyTurn::BeforeScene);
-
     PvsProcessor* visibility = graphics->visibility;
-    visibility->begin(opaque, 0, &shadowMaps, graphics->reflectionCubeMap);
-    if (root) root->render(opaque);
-    visibility->end();
-    renderSkyBox(opaque, SkyTurn::AfterScene);
+    renderWithSky(opaque, root, [&] {
+        visibility->begin(opaque, 0, &shadowMaps, graphics->reflectionCubeMap);
+        if (root) root->render(opaque);
+        visibility->end();
+    });
     if (debugMode != 0) drawDebug(debugMode == 1);
     graphics->profiler->mark(L"MAIN_PASS");
 

@@ -59,6 +59,9 @@ public:
     ConstantBuffer* getBufferFromSlot(int32_t slot) const;
     // Binds states, textures, shader and buffer copies; through the pass's material filter only.
     void apply(RenderContext& context);
+    // Whether what it draws needs what lies behind it drawn first: it blends, writes no colour,
+    // or writes no depth that would keep a later background from covering it.
+    bool needsBackdrop() const { return depthMode == 1 || depthMode == 2 || blendMode == 1 || blendMode == 3; }
 
     std::wstring name;
     Shader* shader = nullptr;  // owned by the shader manager

@@ -50,9 +50,15 @@ void Mesh::compile(CompileContext&) {
     vertexCount = static_cast<int32_t>(vertices.size());
 }
 
+bool Mesh::drawsIn(RenderContext& context) {
+    if (!indexBuffer || !vertexBuffer || !isRenderable) return false;
+    return !parent || !context.meshFilter || context.meshFilter->accept(this, parent->worldMatrix);
+}
+
+Material* Mesh::passMaterial(RenderContext& context) { return drawsIn(context) ? material.get() : nullptr; }
+
 void Mesh::render(RenderContext& context) {
-    if (!indexBuffer || !vertexBuffer || !isRenderable) return;
-    if (parent && context.meshFilter && !context.meshFilter->accept(this, parent->worldMatrix)) return;
+    if (!drawsIn(context)) return;
     if (material && context.materialFilter) context.materialFilter->apply(material, context);
     GraphicsManager* graphics = context.graphics;
     graphics->setVertexBuffer(vertexBuffer.get());

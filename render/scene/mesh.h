@@ -28,6 +28,7 @@ public:
     void addChild(Node* node) override;
     void compile(CompileContext& context) override;
     void render(RenderContext& context) override;
+    Material* passMaterial(RenderContext& context) override;
 
     std::vector<MeshVertex> vertices;
     std::vector<uint16_t> indices;
@@ -37,4 +38,7 @@ public:
     std::unique_ptr<IndexBuffer> indexBuffer;
     int32_t indexCount = 0;
     int32_t vertexCount = 0;
+
+private:
+    bool drawsIn(RenderContext& context);
 };

@@ -8,10 +8,16 @@
 #include "core/vectors.h"
 #include "render/scene/node.h"
 
+class Material;
+
 class Renderable : public Node {
 public:
     explicit Renderable(const std::wstring& name) : Node(name) {}
     ~Renderable() override = default;
+
+    // The material render would draw with in the context's pass; null when it would draw nothing
+    // there (or without a material).
+    virtual Material* passMaterial(RenderContext&) { return nullptr; }
 
     // Centre: the mean of the positions; radius: the farthest position from it. An empty list
     // gives a zero sphere.

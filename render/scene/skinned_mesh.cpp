@@ -59,10 +59,16 @@ void SkinnedMesh::uploadPalette() {
     paletteBuffer->apply();
 }
 
-void SkinnedMesh::render(RenderContext& context) {
-    if (indexCount < 3) return;
+bool SkinnedMesh::drawsIn(RenderContext& context) {
+    if (indexCount < 3) return false;
     const mat44f parentWorld = parent ? parent->worldMatrix : mat44f().loadIdentity();
-    if (context.meshFilter && !context.meshFilter->accept(this, parentWorld)) return;
+    return !context.meshFilter || context.meshFilter->accept(this, parentWorld);
+}
+
+Material* SkinnedMesh::passMaterial(RenderContext& context) { return drawsIn(context) ? material.get() : nullptr; }
+
+void SkinnedMesh::render(RenderContext& context) {
+    if (!drawsIn(context)) return;
     if (material && context.materialFilter) context.materialFilter->apply(material, context);
     GraphicsManager* graphics = context.graphics;
     graphics->setVertexBuffer(vertexBuffer.get());

@@ -31,6 +31,7 @@ public:
     void compile(CompileContext& context) override;
     // Draws the mesh with the bones' current world matrices, then its children.
     void render(RenderContext& context) override;
+    Material* passMaterial(RenderContext& context) override;
     void addBone(Node* node, const mat44f& bindMatrix);
 
     std::vector<SkinnedMeshVertex> vertices;
@@ -45,5 +46,6 @@ public:
     int32_t vertexCount = 0;
 
 private:
+    bool drawsIn(RenderContext& context);
     void uploadPalette();
 };

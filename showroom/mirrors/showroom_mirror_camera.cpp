@@ -14,8 +14,8 @@ void ShowroomMirrorCamera::render(Node* root, float) {
     RenderContext context{&materialFilter, &meshFilter, graphics, this};
     apply();
     clear();
-    renderSkyBox(context, SkyTurn::BeforeScene);
-    if (root) root->render(context);
-    renderSkyBox(context, SkyTurn::AfterScene);
+    renderWithSky(context, root, [&] {
+        if (root) root->render(context);
+    });
     graphics->setDepthMode(0);
 }

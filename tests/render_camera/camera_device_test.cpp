@@ -6,6 +6,7 @@
 
 #include "render/camera/camera_mesh_filter.h"
 #include "render/graphics_manager.h"
+#include "render/scene/material.h"
 #include "render/shader.h"
 #include "render/sky_box.h"
 #include "tests/render_camera/camera_fixture.h"
@@ -192,6 +193,49 @@ TEST_F(CameraDevice, SkyBoxGoesAfterTheSceneOnlyOverADepthClearToTheFarPlane) {
         EXPECT_EQ(sky.pass, 0);
         EXPECT_TRUE(sky.hasMaterialFilter);
         EXPECT_EQ(graphics->depthMode, 0);
+    }
+}
+
+// The sky waits for the opaque scene only while everything that scene draws writes depth and
+// replaces colour; a drawable it does not draw has no say.
+TEST_F(CameraDevice, SkyGoesFirstWhenTheOpaqueSceneDrawsOverWhatIsBehind) {
+    struct Case {
+        const char* what;
+        int32_t depthMode, blendMode;
+        bool transparent = false, offScreen = false, inactive = false;
+        bool afterScene;
+    };
+    for (const Case& c : {Case{"plain", 0, 0, false, false, false, true},
+                          Case{"less-equal", 3, 0, false, false, false, true},
+                          Case{"alpha to coverage", 0, 2, false, false, false, true},
+                          Case{"tested, not written", 1, 0, false, false, false, false},
+                          Case{"depth off", 2, 0, false, false, false, false},
+                          Case{"blended", 0, 1, false, false, false, false},
+                          Case{"colour not written", 0, 3, false, false, false, false},
+                          Case{"blended but in the transparent pass", 0, 1, true, false, false, true},
+                          Case{"blended behind the camera", 0, 1, false, true, false, true},
+                          Case{"blended in an inactive subtree", 0, 1, false, false, true, true}}) {
+        SCOPED_TRACE(c.what);
+        auto root = std::make_unique<Node>(L"root");
+        Mesh* plain = nullptr;
+        root->addChild(squareTree(-1.5f, -0.5f, -0.5f, 0.5f, 0, &plain).release());
+        Mesh* other = nullptr;
+        Node* group = squareTree(0.5f, -0.5f, 1.5f, 0.5f, c.offScreen ? 5 : 0, &other).release();
+        root->addChild(group);
+        group->setActive(!c.inactive);
+        other->material->depthMode = c.depthMode;
+        other->material->blendMode = c.blendMode;
+        other->isTransparent = c.transparent;
+        Node::updateWorldMatrices(root.get());
+        std::unique_ptr<Camera> camera = frontCamera();
+        RecordingSky sky(graphics);
+        camera->skyBox = &sky;
+        gpu::test::resetCounters();
+        camera->render(root.get(), 0);
+
+        EXPECT_EQ(sky.calls, 1);
+        EXPECT_EQ(sky.depthMode, c.afterScene ? 1 : 2);
+        EXPECT_EQ(sky.drawsBefore, c.afterScene ? gpu::test::calls(Call::DrawIndexed) : 0u);
     }
 }
 

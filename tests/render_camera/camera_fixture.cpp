@@ -20,6 +20,15 @@ bool isClearBlue(int x, int y) {
     return p.b == 255 && p.r == 0 && p.g == 0;
 }
 
+void colourCodedLighting(GraphicsManager* graphics) {
+    LightingParams& l = graphics->lighting;
+    l.horizonLow = l.horizonHigh = {1, 0, 0};
+    l.skyLow = l.skyHigh = {0, 1, 0};
+    l.ambientLow = l.ambientHigh = {0, 0, 1};
+    l.sunLow = l.sunHigh = {0, 0, 0};
+    graphics->updateLighting();
+}
+
 void CameraTest::SetUp() {
     SceneTest::SetUp();
     graphics->beginFrame();

@@ -20,6 +20,10 @@ const std::vector<uint16_t>& squareIndices();
 // True where the clear colour (blue) was left.
 bool isClearBlue(int x, int y);
 
+// Test lighting where the horizon is red, the sky green, the ambient light blue and the sun dark,
+// so every part of a picture with a sky says where it came from.
+void colourCodedLighting(GraphicsManager* graphics);
+
 class CameraTest : public scenetest::SceneTest {
 protected:
     // Starts a frame, so the back buffer is the bound target.

@@ -299,6 +299,39 @@ TEST_F(ForwardCamera, BlurredFrameDrawsTheSkyIntoTheBlurredPart) {
     EXPECT_EQ(sky.pass, 0);
 }
 
+// With or without motion blur, a square that writes no depth stays in front of the sky, and a
+// blended one shows the sky through it, not the clear colour.
+TEST_F(ForwardCamera, SkyStaysBehindSquaresThatBlendOrWriteNoDepth) {
+    cameratest::colourCodedLighting(graphics);
+    graphics->settings.worldDetail = 0;  // a dome without clouds
+    std::unique_ptr<SkyBox> sky;
+    scenetest::captured([&] { sky = std::make_unique<SkyBox>(graphics); });
+    struct Case {
+        bool motionBlur;
+        int32_t depthMode, blendMode;
+    };
+    for (const Case& c : {Case{false, 1, 0}, Case{false, 0, 1}, Case{true, 1, 0}, Case{true, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.motionBlur << " " << c.depthMode << " " << c.blendMode);
+        makeScene();
+        Mesh* square = addSquare(blurred, -1.5f, -0.5f, -0.5f, 0.5f, 0);
+        square->material->depthMode = c.depthMode;
+        square->material->blendMode = c.blendMode;
+        compileScene();
+        makeCamera(c.motionBlur);
+        camera->skyBox = sky.get();
+        camera->renderFrame(blurred, unblurred, root.get(), 0.016f);
+        const gpu::test::Pixel p = backBufferPixel(16, kSize / 2);
+        if (c.blendMode == 1) {
+            // Untextured, the square's alpha is 0: the horizon behind it.
+            EXPECT_GT(p.r, 200);
+            EXPECT_EQ(p.b, 0);
+        } else {
+            EXPECT_LT(p.r, 100);
+        }
+        EXPECT_GT(backBufferPixel(48, kSize / 2).r, 200);  // the horizon beside it
+    }
+}
+
 TEST_F(ForwardCamera, TransparentPassIsDrawnAfterTheSharpPart) {
     makeScene();
     addSquare(root.get(), -0.5f, -0.5f, 0.5f, 0.5f, 0, true);

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using gpu::test::Call;
 using scenetest::backBufferPixel;
 using scenetest::captured;
+using cameratest::colourCodedLighting;
 
 // ---- The dome mesh ----
 
@@ -128,17 +129,6 @@ TEST(CloudBillboard, StraightUpUsesTheFallbackRightVector) {
 }
 
 // ---- The sky box on a device, in a working folder of its own ----
-
-// Test lighting where the horizon is red, the sky green, the ambient light blue and the sun dark,
-// so every part of the picture says where it came from.
-void colourCodedLighting(GraphicsManager* graphics) {
-    LightingParams& l = graphics->lighting;
-    l.horizonLow = l.horizonHigh = {1, 0, 0};
-    l.skyLow = l.skyHigh = {0, 1, 0};
-    l.ambientLow = l.ambientHigh = {0, 0, 1};
-    l.sunLow = l.sunHigh = {0, 0, 0};
-    graphics->updateLighting();
-}
 
 std::string solidDds(std::array<uint8_t, 4> rgba) {
     const imagetools::Bytes bytes = imagetools::ddsRgba8(4, 4, {imagetools::solid(4, 4, rgba)}, true);
@@ -348,28 +338,46 @@ TEST_F(SkyBoxTest, SkyShowsBehindTheScene) {
 }
 
 // Whether the sky goes first or after the scene, the scene covers it wherever it stands, even
-// just inside the far plane, and the sky fills the rest.
-TEST_F(SkyBoxTest, SceneCoversTheSkyAtAnyDepthAndInEitherOrder) {
+// just inside the far plane, and the sky fills the rest; a square that writes no depth still
+// shows, and one that blends (or writes no colour) shows the sky through it, never the clear
+// colour.
+TEST_F(SkyBoxTest, SceneCoversTheSkyAtAnyDepthInEitherOrderAndWithAnyMaterial) {
     colourCodedLighting(graphics);
     std::unique_ptr<SkyBox> sky = makeSky();
     struct Case {
         const char* what;
         int32_t clearMode;
         float distance;  // from the camera to the square; the far plane is at 5000
+        int32_t depthMode = 0;
+        int32_t blendMode = 0;
     };
     for (const Case& c : {Case{"near, sky after", 2, 2}, Case{"just inside the far plane, sky after", 2, 4000},
-                          Case{"near, sky first", 0, 2}, Case{"just inside the far plane, sky first", 0, 4000}}) {
+                          Case{"near, sky first", 0, 2}, Case{"just inside the far plane, sky first", 0, 4000},
+                          Case{"tested, not written", 2, 2, 1}, Case{"neither tested nor written", 2, 4000, 2},
+                          Case{"tested less-equal and written", 2, 4000, 3}, Case{"blended", 2, 2, 0, 1},
+                          Case{"blended, not written", 2, 2, 1, 1}, Case{"colour not written", 2, 2, 0, 3},
+                          Case{"blended, sky first", 0, 2, 0, 1}}) {
         SCOPED_TRACE(c.what);
         // Left of the centre at any distance: the near square scaled out.
         const float k = c.distance / 2;
-        std::unique_ptr<Node> root = squareTree(-1.5f * k, -0.5f * k, -0.5f * k, 0.5f * k, 2 - c.distance);
+        Mesh* square = nullptr;
+        std::unique_ptr<Node> root = squareTree(-1.5f * k, -0.5f * k, -0.5f * k, 0.5f * k, 2 - c.distance, &square);
+        square->material->depthMode = c.depthMode;
+        square->material->blendMode = c.blendMode;
         std::unique_ptr<Camera> camera = frontCamera();
         camera->clearMode = c.clearMode;
         camera->skyBox = sky.get();
         graphics->clearDepth(1);
         camera->render(root.get(), 0);
         EXPECT_EQ(camera->skyAfterScene(), c.clearMode == 2);
-        EXPECT_LT(backBufferPixel(16, 32).r, 100);  // the dark square
+        const gpu::test::Pixel p = backBufferPixel(16, 32);
+        if (c.blendMode == 1 || c.blendMode == 3) {
+            // Untextured, the square's alpha is 0: the horizon behind it.
+            EXPECT_GT(p.r, 200);
+            EXPECT_EQ(p.b, 0);
+        } else {
+            EXPECT_LT(p.r, 100);  // the dark square
+        }
         EXPECT_GT(backBufferPixel(48, 32).r, 200);  // the horizon
         EXPECT_GT(backBufferPixel(16, 4).g, 100);   // the sky above the square
     }

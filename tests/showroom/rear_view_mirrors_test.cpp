@@ -15,7 +15,9 @@
 #include "render/scene/material.h"
 #include "render/scene/mesh.h"
 #include "render/shader.h"
+#include "render/sky_box.h"
 #include "showroom/mirrors/showroom_mirrors.h"
+#include "tests/render_camera/camera_fixture.h"
 #include "tests/showroom/car_fixture.h"
 #include "tools/dw5/write_dw5.h"
 
@@ -92,6 +94,29 @@ protected:
         mirrors.reset();
         scene.reset();
         CarTest::TearDown();
+    }
+
+    // The scene the mirrors draw: the car and two glowing signs, one behind it on its left (+x;
+    // the car faces +z) and one in front.
+    void loadSigns(const vec3f& colour) {
+        dw5::Model environment;
+        addGlowMaterial(environment, "sign", colour);
+        dw5::Node behind = pointNode("BEHIND", {0.6f, 0, -5.5f});
+        behind.children.push_back(squareMesh("SIGN", 0, 0, 0, 0.4f));
+        dw5::Node ahead = pointNode("AHEAD", {-0.6f, 0, 4.5f});
+        ahead.children.push_back(squareMesh("SIGN", 0, 0, 0, 0.4f));
+        environment.root = groupNode("ENVIRONMENT", {behind, ahead});
+        const std::filesystem::path file = folder.path() / "environment.dw5";
+        ASSERT_TRUE(dw5::writeDW5File(file, environment, 6));
+        gametest::captured([&] {
+            DW5IO reader(game->graphics);
+            scene.reset(reader.load(file.wstring()));
+            game->graphics->compile(scene.get());
+        });
+        ASSERT_TRUE(scene);
+        scene->addChild(carRoot.release());
+        mirrors->sceneRoot = scene.get();
+        Node::updateWorldMatrices(scene.get());
     }
 
     std::unique_ptr<ShowroomMirrors> mirrors;
@@ -209,25 +234,8 @@ TEST_F(RearViewMirrorsTest, MirrorMeshSamplesTheMirrorTarget) {
 
 TEST_F(RearViewMirrorsTest, MirrorTargetHoldsThePlainViewBackwards) {
     buildMirrors(kBothMirrors, "[MIRROR]\nSIZE=64\n");
-    // A red sign behind the car on its left (+x; the car faces +z), and one in front.
-    dw5::Model environment;
-    addGlowMaterial(environment, "sign", kRed);
-    dw5::Node behind = pointNode("BEHIND", {0.6f, 0, -5.5f});
-    behind.children.push_back(squareMesh("SIGN", 0, 0, 0, 0.4f));
-    dw5::Node ahead = pointNode("AHEAD", {-0.6f, 0, 4.5f});
-    ahead.children.push_back(squareMesh("SIGN", 0, 0, 0, 0.4f));
-    environment.root = groupNode("ENVIRONMENT", {behind, ahead});
-    const std::filesystem::path file = folder.path() / "environment.dw5";
-    ASSERT_TRUE(dw5::writeDW5File(file, environment, 6));
-    gametest::captured([&] {
-        DW5IO reader(game->graphics);
-        scene.reset(reader.load(file.wstring()));
-        game->graphics->compile(scene.get());
-    });
+    loadSigns(kRed);
     ASSERT_TRUE(scene);
-    scene->addChild(carRoot.release());
-    mirrors->sceneRoot = scene.get();
-    Node::updateWorldMatrices(scene.get());
 
     game->graphics->beginFrame();
     mirrors->render();
@@ -243,6 +251,27 @@ TEST_F(RearViewMirrorsTest, MirrorTargetHoldsThePlainViewBackwards) {
     EXPECT_LT(centre.y, 0.2f);
     EXPECT_LT(centre.x, 0.2f);
     EXPECT_TRUE(car->carRoot->active);
+}
+
+// A sign whose material writes no depth stays in front of the sky in the mirror.
+TEST_F(RearViewMirrorsTest, SkyStaysBehindASignThatWritesNoDepth) {
+    buildMirrors(kBothMirrors, "[MIRROR]\nSIZE=64\n");
+    loadSigns(kGreen);
+    ASSERT_TRUE(scene);
+    scene->findMesh(L"SIGN", true)->material->depthMode = 1;
+    cameratest::colourCodedLighting(game->graphics);  // a red horizon
+    game->graphics->settings.worldDetail = 0;          // a dome without clouds
+    std::unique_ptr<SkyBox> sky;
+    gametest::captured([&] { sky = std::make_unique<SkyBox>(game->graphics); });
+    mirrors->camera->skyBox = sky.get();
+
+    game->graphics->beginFrame();
+    mirrors->render();
+    const vec4f sign = targetTexel(*mirrors->target, 46, 8);
+    const vec4f horizon = targetTexel(*mirrors->target, 18, 8);
+    EXPECT_GT(sign.y, 0.8f);
+    EXPECT_LT(sign.x, 0.2f);
+    EXPECT_GT(horizon.x, 0.8f);
 }
 
 TEST_F(RearViewMirrorsTest, SampleCarMirrorsAreConverted) {
