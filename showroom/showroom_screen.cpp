@@ -11,6 +11,8 @@
 #include "render/camera/camera_forward.h"
 #include "render/gl_renderer.h"
 #include "render/graphics_manager.h"
+#include "render/saved_draw_states.h"
+#include "render/saved_matrices.h"
 #include "render/scene/node.h"
 #include "render/scene/node_event.h"
 #include "showroom/app/game.h"
@@ -182,6 +184,9 @@ void ShowroomScreen::drawVirtualMirror(const OnNodeRenderEvent& event) {
     const float W = static_cast<float>(graphics->settings.width);
     const float H = static_cast<float>(graphics->settings.height);
 
+    // The pass goes on after the overlay with the states and matrices it had.
+    const SavedMatrices savedMatrices(graphics);
+    const SavedDrawStates savedStates(graphics, 0);
     // No depth test: the frame, drawn first at the same depth, and the scene would hide the picture.
     graphics->setDepthMode(2);
     graphics->set2D();
@@ -210,6 +215,4 @@ void ShowroomScreen::drawVirtualMirror(const OnNodeRenderEvent& event) {
     renderer->texCoord2f(0, 0);
     renderer->vertex3f(x + w, y, 0);
     renderer->end();
-    graphics->setTexture(0, TextureRef{});
-    graphics->setDepthMode(0);
 }

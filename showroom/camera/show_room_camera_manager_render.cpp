@@ -12,6 +12,7 @@
 #include "render/device/vrx_screenshot.h"
 #include "render/gl_renderer.h"
 #include "render/graphics_manager.h"
+#include "render/saved_matrices.h"
 #include "render/scene/node.h"
 #include "showroom/app/game.h"
 #include "showroom/camera/show_room_camera_manager.h"
@@ -37,24 +38,6 @@ bool controlBarVisible(const ShowRoomCameraManager::ScreenLinks& links) {
 void setControlBarVisible(const ShowRoomCameraManager::ScreenLinks& links, bool visible) {
     if (links.setControlBarVisible) links.setControlBarVisible(visible);
 }
-
-// Keeps the graphics manager's view and projection across a 2-D overlay.
-class SavedMatrices {
-public:
-    explicit SavedMatrices(GraphicsManager* graphics_)
-        : graphics(graphics_), view(graphics_->getView()), projection(graphics_->getProjection()) {}
-    ~SavedMatrices() {
-        graphics->setView(view);
-        graphics->setProjection(projection);
-    }
-    SavedMatrices(const SavedMatrices&) = delete;
-    SavedMatrices& operator=(const SavedMatrices&) = delete;
-
-private:
-    GraphicsManager* graphics;
-    mat44f view;
-    mat44f projection;
-};
 
 // An untextured rectangle over the whole window in this colour, alpha-blended.
 void drawOverlay(GraphicsManager* graphics, float r, float g, float b, float a) {

@@ -10,6 +10,10 @@
 #include "gui/gui.h"
 #include "gui/taskbar.h"
 #include "render/camera/camera_forward.h"
+#include "render/camera/camera_mesh_filter.h"
+#include "render/constant_buffer.h"
+#include "render/graphics_manager.h"
+#include "render/scene/material_filter.h"
 #include "render/scene/dw5_io.h"
 #include "render/scene/mesh.h"
 #include "render/scene/node.h"
@@ -252,6 +256,48 @@ TEST_F(ShowroomScreenTest, MirrorsShowTheSceneBehindTheCarAsAMirrorDoes) {
         const gpu::test::Pixel middle = scenetest::backBufferPixel(int(glassMiddle.x), int(glassMiddle.y));
         EXPECT_GT(middle.b, middle.r + 20);
     }
+}
+
+std::vector<uint8_t> bufferBytes(const ConstantBuffer* buffer) {
+    return {buffer->bytes, buffer->bytes + buffer->size};
+}
+
+// The on-screen mirror draws in the middle of the transparent pass, which goes on after it with
+// the states, shader, texture and matrices it had.
+TEST_F(ShowroomScreenTest, OnScreenMirrorLeavesTheTransparentPassAsItFoundIt) {
+    write("cfg/video.ini", "[MIRROR]\nSIZE=64\n");
+    build(false);
+    ASSERT_TRUE(screen->mirrors->enabled);
+    ASSERT_FALSE(screen->mirrors->mirrorTextures.empty());
+    GraphicsManager* graphics = game->graphics;
+    graphics->beginFrame();
+    CameraForward* camera = screen->cameraManager->mainCamera;
+    camera->apply();
+    graphics->setWorld(camera->matrix);  // anything but the identity
+    graphics->setDepthMode(1);
+    graphics->setBlendMode(1);
+    graphics->setRasterizerMode(0);
+    Shader* shader = graphics->getShader(L"tzGlass");
+    graphics->setShader(shader);
+    const TextureRef texture = screen->mirrors->mirrorTextures[0];
+    graphics->setTexture(0, texture);
+    const std::vector<uint8_t> cameraBytes = bufferBytes(graphics->cbCamera);
+    const std::vector<uint8_t> objectBytes = bufferBytes(graphics->cbPerObject);
+
+    CameraMeshFilter transparent(camera, 1, 5);
+    MaterialFilter materials;
+    RenderContext context{&materials, &transparent, graphics, camera};
+    gpu::test::resetCounters();
+    screen->virtualMirror->onRender.trigger({screen->virtualMirror, &context});
+
+    EXPECT_GT(gpu::test::calls(gpu::test::Call::Draw) + gpu::test::calls(gpu::test::Call::DrawIndexed), 0u);
+    EXPECT_EQ(graphics->depthMode, 1);
+    EXPECT_EQ(graphics->blendMode, 1);
+    EXPECT_EQ(graphics->rasterizerMode, 0);
+    EXPECT_EQ(graphics->boundShader, shader);
+    EXPECT_EQ(graphics->boundTextures[0], texture.texture);
+    EXPECT_TRUE(bufferBytes(graphics->cbCamera) == cameraBytes);
+    EXPECT_TRUE(bufferBytes(graphics->cbPerObject) == objectBytes);
 }
 
 TEST_F(ShowroomScreenTest, AScreenDeletedBeforeTheGameLeavesTheKeyboard) {
