@@ -1,7 +1,7 @@
 #pragma once
 // The sky behind the scene: a dome centred on the camera, shaded from the lighting model, and a
 // field of cloud billboards laid out from the weather of the user's race settings. Cameras draw
-// it first, with depth testing off; they only point to it, they never own it.
+// it behind the scene, first or after the opaque pass; they only point to it, never own it.
 #include <cstdint>
 #include <memory>
 #include <string>
