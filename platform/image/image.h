@@ -67,7 +67,8 @@ bool saveImageFile(const std::wstring& path, SaveFormat format, const Image& ima
 //     90-93 BGRA/BGRX typeless and SRGB, 70-84 BC1-BC5, 94-99 BC6H-BC7.
 // Limits: width and height 1..16384, array size up to 2048 (cube maps: 6 x cubes), mips at most
 // the full chain; every byte count is checked against the bytes there are before allocating;
-// PNG and run-length BMP decode to at most 64 MB, or 4096 bytes of pixels per file byte beyond.
+// PNG, JPEG and run-length BMP decode to any size up to 8192 x 8192 RGBA8 (256 MB); beyond, to
+// at most 4096 bytes of pixels per byte of the file.
 
 constexpr uint32_t kMaxDimension = 16384;
 constexpr uint32_t kMaxArraySize = 2048;

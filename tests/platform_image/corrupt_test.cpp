@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "helpers.h"
+#include "platform/image/internal.h"
 
 using namespace imagetest;
 using imagetools::DdsSpec;
@@ -359,21 +360,43 @@ TEST(CorruptImage, PngFields) {
     expectRefused(data, "IDAT CRC");
 }
 
-TEST(CorruptImage, PngDecodedSizeIsBoundedByTheFileSize) {
-    // One-bit grey of one colour packs some 33,000 RGBA8 bytes into each file byte.
+// Flat images pack thousands of RGBA8 bytes into each file byte (one-bit grey some 33,000): any
+// size up to 8192 x 8192 loads whatever its file; beyond, a file far too small is refused before
+// its pixels are allocated. Decoding 8192 x 8192 takes seconds here, so the rule is asked
+// directly for the large sizes, with the sizes of real flat files.
+TEST(CorruptImage, DecodedSizeRuleAllowsAnyFileUpTo8192Square) {
     struct Case {
         uint32_t width, height;
+        std::size_t fileBytes;
+        bool fits;
+    };
+    for (const Case& c : {Case{8192, 8192, 25 * 1024, true}, Case{8192, 8192, 45 * 1024, true}, Case{8192, 8192, 1, true},
+                          Case{4096, 4097, 2116, true}, Case{8193, 8192, 45 * 1024, false},
+                          Case{16384, 16384, 33 * 1024, false}, Case{16384, 16384, 256 * 1024, true},
+                          Case{16384, 8192, 45 * 1024, false}}) {
+        std::string error;
+        EXPECT_EQ(img::detail::decodedSizeFits("PNG", c.width, c.height, c.fileBytes, &error), c.fits)
+            << c.width << "x" << c.height << " in " << c.fileBytes << " bytes: " << error;
+        EXPECT_EQ(error.empty(), c.fits) << c.width << "x" << c.height;
+    }
+}
+
+TEST(CorruptImage, PngDecodedSizeIsBoundedByTheFileSize) {
+    struct Case {
+        uint32_t width, height;
+        int colorType, bitDepth;
         bool loads;
     };
-    for (const Case& c : {Case{16384, 16384, false}, Case{8192, 8192, false}, Case{2048, 2048, true},
-                          Case{16384, 64, true}}) {
-        const Bytes file = imagetools::pngBlackOneBit(c.width, c.height);
+    for (const Case& c : {Case{2048, 2048, 0, 1, true}, Case{1024, 1024, 3, 4, true}, Case{16384, 64, 0, 1, true},
+                          Case{16384, 16384, 0, 1, false}}) {
+        const Bytes file = imagetools::pngBlack(c.width, c.height, c.colorType, c.bitDepth);
         ASSERT_FALSE(file.empty());
         img::Image im;
         std::string error;
-        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " type " +
+                                 std::to_string(c.colorType) + " depth " + std::to_string(c.bitDepth) + " in " +
                                  std::to_string(file.size()) + " bytes";
-        EXPECT_EQ(img::loadImageMemory(file.data(), file.size(), im, false, &error), c.loads) << what;
+        EXPECT_EQ(img::loadImageMemory(file.data(), file.size(), im, false, &error), c.loads) << what << ": " << error;
         if (c.loads) {
             EXPECT_EQ(im.width, c.width) << what;
             EXPECT_EQ(im.subresources[0].data[4 * (std::size_t(c.width) * c.height - 1) + 3], 255) << what;
