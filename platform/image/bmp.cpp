@@ -28,7 +28,8 @@ bool contiguous(uint32_t m) {
 // Codes: a count and an index (RLE4: two indices taking turns) repeat; 0,0 ends the row; 0,1
 // ends the bitmap; 0,2,dx,dy moves right and on by rows; 0,n (n >= 3) copies n indices, padded
 // to an even byte count. Runs past the right edge are cut there, rows past the last one are
-// dropped. The data must hold the end-of-bitmap code: data that stops before it is cut short.
+// dropped. Data that stops before the end-of-bitmap code is whole when its codes reached the
+// last pixel (some writers leave the code out), cut short otherwise.
 bool decodeRle(const uint8_t* data, std::size_t size, uint32_t bits, uint32_t width, uint32_t height, bool topDown,
                const std::vector<uint8_t>& palette, uint8_t* dst, std::string* error) {
     uint32_t x = 0, row = 0;  // row counts in file order: from the bottom unless top-down
@@ -39,9 +40,13 @@ bool decodeRle(const uint8_t* data, std::size_t size, uint32_t bits, uint32_t wi
         }
         ++x;
     };
+    auto pastLastPixel = [&] { return row >= height || (row + 1 == height && x >= width); };
     std::size_t pos = 0;
     for (;;) {
-        if (size - pos < 2) return fail(error, "BMP: run-length data ends before its end-of-bitmap code");
+        if (size - pos < 2) {
+            if (pastLastPixel()) return true;
+            return fail(error, "BMP: run-length data ends before its end-of-bitmap code");
+        }
         const uint32_t count = data[pos], value = data[pos + 1];
         pos += 2;
         if (count > 0) {
@@ -119,11 +124,13 @@ bool decodeBmp(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
 
     // Channel masks for 16 and 32 bits.
     uint32_t masks[4] = {0, 0, 0, 0};
+    std::size_t headersEnd = 14 + std::size_t(headerSize);  // and the bit fields after a plain header
     if (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) {
         const int count = (compression == BI_ALPHABITFIELDS) ? 4 : 3;
         if (headerSize < 40) return fail(error, "BMP: bit fields with a core header");
         // The masks sit right after the 40-byte part: inside the larger headers, after the plain one.
-        if (size < 14 + 40 + 4 * std::size_t(count)) return fail(error, "BMP: file ends inside the bit fields");
+        headersEnd = std::max(headersEnd, 14 + 40 + 4 * std::size_t(count));
+        if (size < headersEnd) return fail(error, "BMP: file ends inside the bit fields");
         const uint8_t* m = info + 40;
         for (int i = 0; i < count; ++i) masks[i] = rd32(m + 4 * i);
         if (count == 3 && headerSize >= 56) masks[3] = rd32(info + 52);
@@ -136,14 +143,17 @@ bool decodeBmp(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
     } else if (bits == 16) {
         masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
     }
+    // Pixels read from inside the headers would be the headers' own bytes.
+    if (dataOffset < headersEnd)
+        return fail(error, "BMP: pixel data offset " + std::to_string(dataOffset) + " points into the headers, which end at " +
+                               std::to_string(headersEnd));
 
     // The palette.
     std::vector<uint8_t> palette;  // RGBA entries
     if (bits <= 8) {
         const uint32_t maxColors = 1u << bits;
         const uint32_t count = colorsUsed == 0 ? maxColors : std::min(colorsUsed, maxColors);
-        std::size_t start = 14 + headerSize;
-        if (headerSize == 40 && compression == BI_BITFIELDS) start += 12;
+        const std::size_t start = headersEnd;
         if (start + std::size_t(count) * paletteEntrySize > size) return fail(error, "BMP: file ends inside the palette");
         palette.assign(std::size_t(maxColors) * 4, 0);
         for (uint32_t i = 0; i < count; ++i) {

@@ -37,6 +37,7 @@ struct Conversion {
     bool luminance = false;           // r mask is the grey level
     bool rgba16 = false;              // four 16-bit channels r, g, b, a
     bool indexed = false;             // 8-bit indices into a palette of kPaletteBytes RGBA entries
+    uint32_t statedBits = 0;          // the header's bit count of an indexed image (may be wrong)
     const uint8_t* palette = nullptr;
     bool paletteAlpha = false;        // the entries' fourth byte is alpha (else opaque)
 };
@@ -126,11 +127,11 @@ bool legacyFormat(const uint8_t* pf, uint32_t& format, Conversion& conv, std::st
     if (flags & (DDPF_YUV | DDPF_BUMPDUDV)) return fail(error, "DDS: YUV and bump-map pixel formats are not supported");
     const bool hasAlpha = (flags & (DDPF_ALPHAPIXELS | DDPF_ALPHA)) != 0;
     if (flags & DDPF_PALETTEINDEXED8) {
-        if (bits != 8) return fail(error, "DDS: palette image of " + std::to_string(bits) + " bits per pixel");
         format = 28;
         conv.active = true;
         conv.bytesPerPixel = 1;
         conv.indexed = true;  // the caller finds the palette after the header
+        conv.statedBits = bits;  // and checks a count other than 8 against the data size
         conv.paletteAlpha = hasAlpha;
         return true;
     }
@@ -144,6 +145,8 @@ bool legacyFormat(const uint8_t* pf, uint32_t& format, Conversion& conv, std::st
     const uint32_t alphaMask = hasAlpha ? a : 0;
     if (!rgb) g = b = 0;
     if (!rgb && !luminance) r = 0;
+    // Eight bits of luminance alone are the grey level whatever masks the writer left.
+    if (luminance && bits == 8 && !hasAlpha) r = 0xFF;
     const uint64_t limit = bits == 32 ? 0xFFFFFFFFull : ((1ull << bits) - 1);
     for (uint32_t m : {r, g, b, alphaMask})
         if (m > limit || !contiguousMask(m))
@@ -301,6 +304,10 @@ bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
     }
     const uint64_t total = perSlice * arraySize;
     const uint64_t available = size - offset;
+    // Some writers leave a palette image's bit count wrong; data of exactly the size of 8-bit
+    // indices shows what it holds.
+    if (conv.indexed && conv.statedBits != 8 && total != available)
+        return fail(error, "DDS: palette image of " + std::to_string(conv.statedBits) + " bits per pixel");
     if (total > available)
         return fail(error, "DDS: truncated: " + std::to_string(arraySize) + " slice(s) of " + std::to_string(mips) +
                                " mip(s) need " + std::to_string(total) + " bytes of data, the file has " +

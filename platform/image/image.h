@@ -53,21 +53,24 @@ bool saveImageFile(const std::wstring& path, SaveFormat format, const Image& ima
 // What the loaders return, by source:
 //   PNG, JPEG, BMP: 28 (R8G8B8A8_UNORM), every pixel layout expanded (palette, grey, grey+alpha,
 //     16-bit scaled to 8 bits, 24-bit without alpha gets alpha 255; BMP also run-length encoded
-//     8 and 4-bit, where pixels the codes skip take palette entry 0).
+//     8 and 4-bit, where pixels the codes skip take palette entry 0 and the end-of-bitmap code
+//     may be left out once every pixel is coded).
 //   DDS: the file's own format when it is one of the kept formats below (BC1-BC7 stay
 //     compressed; legacy DXT1-5, ATI1/2, BC4U/S, BC5U/S, A8R8G8B8, X8R8G8B8, A8B8G8R8, A8 and the
 //     float codes 111/113/114/116 map to their DXGI numbers); the legacy layouts without a DXGI
 //     equivalent (24-bit RGB, X8B8G8R8, A8L8, L8, L16, A4R4G4B4, X4R4G4B4, R5G6B5, A1R5G5B5,
 //     X1R5G5B5, A2B10G10R10, A16B16G16R16, 8-bit palette, ...) and the DXGI formats 11, 24, 85,
 //     86, 115 are converted to 28. Only the masks of the channels the pixel-format flags name are
-//     read. An extended header's resource dimension 0 (unknown) and array size 0 mean one 2-D
+//     read, and none for 8-bit luminance without alpha; an 8-bit palette image whose bit count
+//     is wrong is read when its data has the size of 8-bit indices. An extended header's resource dimension 0 (unknown) and array size 0 mean one 2-D
 //     texture. Volume textures, partial cube maps, YUV and bump formats are refused.
 //   Kept DXGI formats: 2 R32G32B32A32_FLOAT, 10 R16G16B16A16_FLOAT, 41 R32_FLOAT,
 //     48-52 R8G8, 54 R16_FLOAT, 60-65 R8 and A8, 27-32 R8G8B8A8, 87 B8G8R8A8, 88 B8G8R8X8,
 //     90-93 BGRA/BGRX typeless and SRGB, 70-84 BC1-BC5, 94-99 BC6H-BC7.
 // Limits: width and height 1..16384, array size up to 2048 (cube maps: 6 x cubes), mips at most
 // the full chain; every byte count is checked against the bytes there are before allocating;
-// PNG and run-length BMP decode to at most 64 MB, or 4096 bytes of pixels per file byte beyond.
+// PNG, JPEG and run-length BMP decode to any size up to 8192 x 8192 RGBA8 (256 MB); beyond, to
+// at most 4096 bytes of pixels per byte of the file.
 
 constexpr uint32_t kMaxDimension = 16384;
 constexpr uint32_t kMaxArraySize = 2048;

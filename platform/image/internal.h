@@ -31,12 +31,13 @@ uint16_t floatToHalf(float f);
 float srgbToLinear(uint8_t v);
 uint8_t linearToSrgb(float v);
 
-// What a small file may make a reader allocate: any decoded image up to 4096 x 4096 RGBA8, and
-// beyond that at most kMaxDecodedPerFileByte bytes of pixels per byte of the file. Codes that
-// repeat or skip pixels (deflate, run lengths) could otherwise claim gigabytes from a few bytes;
-// JPEG codes at least one bit per 8 x 8 block and component (2048 RGBA bytes per byte for a
-// progressive grey image), so real files stay well inside.
-constexpr uint64_t kDecodedBytesAlwaysAllowed = uint64_t(64) << 20;
+// What a small file may make a reader allocate: any decoded image up to 8192 x 8192 RGBA8
+// (256 MB) whatever its file, and beyond that at most kMaxDecodedPerFileByte bytes of pixels per
+// byte of the file. Codes that repeat or skip pixels (deflate, run lengths) pack large flat
+// images into a few kilobytes, and such files are valid; only the sizes beyond 8192 x 8192 could
+// claim gigabytes from a few bytes. JPEG codes at least one bit per 8 x 8 block and component
+// (2048 RGBA bytes per byte for a progressive grey image), so real files stay well inside.
+constexpr uint64_t kDecodedBytesAlwaysAllowed = uint64_t(8192) * 8192 * 4;
 constexpr uint64_t kMaxDecodedPerFileByte = 4096;
 // True when width x height RGBA8 pixels are a plausible yield of a file of fileBytes; otherwise
 // sets *error to "<kind>: <w>x<h> decodes to <n> bytes, too many for a file of <m> bytes".

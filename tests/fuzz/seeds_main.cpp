@@ -112,6 +112,9 @@ void addImages(Corpus& corpus) {
     corpus.add("bmp", "palette4.bmp", it::bmpBytes(w, h, few, {4}));
     corpus.add("bmp", "rle8.bmp", it::bmpBytes(w, h, few, {8, false, false, true}));
     corpus.add("bmp", "rle4_top_down.bmp", it::bmpBytes(w, h, few, {4, true, false, true}));
+    it::Bytes noEndCode = it::bmpBytes(w, h, few, {8, false, false, true});
+    noEndCode.resize(noEndCode.size() - 2);
+    corpus.add("bmp", "rle8_no_end_code.bmp", noEndCode);
     corpus.add("bmp", "rle8_delta.bmp",
                it::bmpRleBytes(4, 3, 8, {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}}, {2, 1, 0, 2, 1, 1, 0, 3, 2, 1, 2, 0, 0, 0, 0, 1}));
 
@@ -140,6 +143,14 @@ void addImages(Corpus& corpus) {
     for (int i = 0; i < 1024; ++i) paletted.palette.push_back(uint8_t(i * 7));
     paletted.subresources = {it::Bytes(16, 3), it::Bytes(4, 250)};
     corpus.add("dds", "p8.dds", it::ddsBytes(paletted));
+    paletted.legacy->bitCount = 0;  // wrong, as some writers leave it
+    corpus.add("dds", "p8_bit_count_0.dds", it::ddsBytes(paletted));
+    it::DdsSpec greyNoMask;
+    greyNoMask.width = 4, greyNoMask.height = 2;
+    greyNoMask.legacy = legacy::l8();
+    greyNoMask.legacy->rMask = 0;
+    greyNoMask.subresources = {it::Bytes(8, 0x5C)};
+    corpus.add("dds", "l8_no_mask.dds", it::ddsBytes(greyNoMask));
     for (uint32_t format : {71u, 74u, 77u, 80u, 83u, 95u, 98u, 10u, 2u}) {
         it::DdsSpec s;
         s.width = 8, s.height = 8, s.mipLevels = 2, s.dxgiFormat = format;

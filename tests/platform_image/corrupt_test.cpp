@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "helpers.h"
+#include "platform/image/internal.h"
 
 using namespace imagetest;
 using imagetools::DdsSpec;
@@ -45,11 +46,16 @@ Bytes jpegWithSize(Bytes jpg, uint32_t w, uint32_t h) {
     return jpg;
 }
 
-// The valid fixtures that the corruptions start from.
+// The valid fixtures that the corruptions start from. whole: the shortest prefix that still holds
+// every pixel (0: the whole file); run-length bitmaps need neither their last end-of-row nor their
+// end-of-bitmap code.
 struct Valid {
     std::string name;
     Bytes file;
+    std::size_t whole = 0;
+    std::size_t shortest() const { return whole ? whole : file.size(); }
 };
+constexpr std::size_t kRleEndCodes = 4;
 
 std::vector<Valid> valids() {
     const Bytes px = imagetools::pattern(6, 5, 2);
@@ -71,6 +77,8 @@ std::vector<Valid> valids() {
         const uint8_t c = uint8_t((i / 3) % 5 * 50);
         runs[4 * i] = c, runs[4 * i + 1] = uint8_t(255 - c), runs[4 * i + 2] = uint8_t((i / 7) % 2 * 90), runs[4 * i + 3] = 255;
     }
+    const Bytes rle8 = imagetools::bmpBytes(12, 5, runs, {8, false, false, true});
+    const Bytes rle4 = imagetools::bmpBytes(12, 5, runs, {4, true, false, true});
     return {
         {"png", imagetools::pngBytes(6, 5, px)},
         {"png_palette", imagetools::pngBytes(6, 5, px, {3, 8})},
@@ -80,8 +88,8 @@ std::vector<Valid> valids() {
         {"bmp24", imagetools::bmpBytes(6, 5, px)},
         {"bmp8", imagetools::bmpBytes(6, 5, px, {8})},
         {"bmp32v4", imagetools::bmpBytes(6, 5, px, {32, true, true})},
-        {"bmp8_rle", imagetools::bmpBytes(12, 5, runs, {8, false, false, true})},
-        {"bmp4_rle_top_down", imagetools::bmpBytes(12, 5, runs, {4, true, false, true})},
+        {"bmp8_rle", rle8, rle8.size() - kRleEndCodes},
+        {"bmp4_rle_top_down", rle4, rle4.size() - kRleEndCodes},
         {"dds_legacy", imagetools::ddsRgba8(6, 5, {px}, false)},
         {"dds_dx10_bc1_mips", imagetools::ddsBytes(bc)},
         {"dds_cube", imagetools::cubeDds(4, {}, 3, true)},
@@ -90,11 +98,13 @@ std::vector<Valid> valids() {
     };
 }
 
-void expectRefused(const Bytes& file, const std::string& what) {
+// Refused with a reason (that holds `reason` when given).
+void expectRefused(const Bytes& file, const std::string& what, const std::string& reason = {}) {
     img::Image im;
     std::string error;
     EXPECT_FALSE(img::loadImageMemory(file.data(), file.size(), im, true, &error)) << what;
     EXPECT_FALSE(error.empty()) << what;
+    EXPECT_NE(error.find(reason), std::string::npos) << what << ": " << error;
 }
 
 // Loads; the result may be either, as long as it is consistent.
@@ -123,15 +133,26 @@ TEST(CorruptImage, TheValidFixturesLoad) {
 }
 
 TEST(CorruptImage, EveryTruncationIsRefused) {
-    for (const Valid& v : valids())
-        for (std::size_t n = 0; n < v.file.size(); ++n)
+    for (const Valid& v : valids()) {
+        for (std::size_t n = 0; n < v.shortest(); ++n)
             expectRefused(Bytes(v.file.begin(), v.file.begin() + n), v.name + " cut to " + std::to_string(n));
+        // Cut after its last pixel: the same image.
+        img::Image full;
+        ASSERT_TRUE(img::loadImageMemory(v.file.data(), v.file.size(), full, false)) << v.name;
+        for (std::size_t n = v.shortest(); n < v.file.size(); ++n) {
+            const Bytes cut(v.file.begin(), v.file.begin() + n);
+            img::Image im;
+            std::string error;
+            ASSERT_TRUE(img::loadImageMemory(cut.data(), cut.size(), im, false, &error)) << v.name << " cut to " << n << ": " << error;
+            EXPECT_EQ(im.subresources[0].data, full.subresources[0].data) << v.name << " cut to " << n;
+        }
+    }
 }
 
 TEST(CorruptImage, TruncatedFilesOnDiskAreRefused) {
     TempFolder tmp;
     for (const Valid& v : valids())
-        for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(3), v.file.size() / 2, v.file.size() - 1}) {
+        for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(3), v.file.size() / 2, v.shortest() - 1}) {
             const std::wstring path = tmp.wfile(v.name + "_" + std::to_string(n));
             ASSERT_TRUE(imagetools::writeFile(path, Bytes(v.file.begin(), v.file.begin() + n)));
             img::Image im;
@@ -220,6 +241,12 @@ TEST(CorruptImage, DdsFields) {
     const Bytes paletted = imagetools::ddsBytes(p8);
     expectRefused(Bytes(paletted.begin(), paletted.begin() + 128 + 1000), "cut inside the palette");
     expectRefused(Bytes(paletted.begin(), paletted.end() - 1), "palette present, indices cut");
+    // A wrong bit count is read past only when the data has exactly the size of 8-bit indices.
+    p8.legacy->bitCount = 16;
+    p8.subresources = {Bytes(32, 2)};
+    expectRefused(imagetools::ddsBytes(p8), "palette image of 16 bits, data of 16 bits", "palette image of 16 bits per pixel");
+    p8.subresources = {Bytes(15, 2)};
+    expectRefused(imagetools::ddsBytes(p8), "palette image of 16 bits, data short of 8 bits", "palette image of 16 bits per pixel");
 }
 
 TEST(CorruptImage, DdsDx10Fields) {
@@ -278,6 +305,12 @@ TEST(CorruptImage, BmpFields) {
     // offsets: 10 data offset, 14 info size, 18 width, 22 height, 26 planes (16-bit) + bits, 30 compression
     expectRefused(with(10, 0xFFFFFFF0u), "data offset beyond the file");
     expectRefused(with(10, uint32_t(base.size())), "data offset at the end");
+    for (uint32_t inside : {0u, 2u, 14u, 14u + 40u - 1u})
+        expectRefused(with(10, inside), "data offset " + std::to_string(inside), "points into the headers, which end at 54");
+    Bytes fields = imagetools::bmpBytes(6, 5, imagetools::pattern(6, 5), {32, false, true});
+    put32(fields, 14, 40);  // the plain header, its three bit fields after it
+    put32(fields, 10, 14 + 40 + 8);
+    expectRefused(fields, "data offset inside the bit fields", "points into the headers, which end at 66");
     expectRefused(with(14, 7), "info header size 7");
     expectRefused(with(14, 0xFFFFFFFFu), "info header size 2^32-1");
     expectRefused(with(18, 0), "width 0");
@@ -304,7 +337,10 @@ TEST(CorruptImage, BmpFields) {
 TEST(CorruptImage, BmpRunLengthCodes) {
     const std::vector<std::array<uint8_t, 3>> palette = {{1, 2, 3}, {4, 5, 6}};
     auto rle8 = [&](int32_t heightField, const Bytes& codes) { return imagetools::bmpRleBytes(4, heightField, 8, palette, codes); };
-    expectRefused(rle8(2, {4, 1, 0, 0}), "no end-of-bitmap code");
+    expectRefused(rle8(2, {4, 1, 0, 0}), "no end-of-bitmap code, a row missing");
+    expectRefused(rle8(2, {4, 1, 0, 0, 3, 1}), "no end-of-bitmap code, a pixel missing");
+    expectRefused(rle8(-2, {4, 1, 0, 0, 3, 1, 0}), "top-down, a pixel missing, then a cut code");
+    expectRefused(rle8(2, {0, 2, 3, 0, 0, 0, 3, 1}), "a delta, then a pixel missing");
     expectRefused(rle8(2, {}), "no codes at all");
     expectRefused(rle8(2, {0, 2, 1}), "cut inside a delta");
     expectRefused(rle8(2, {0, 5, 1, 1, 1}), "cut inside an absolute run");
@@ -359,21 +395,43 @@ TEST(CorruptImage, PngFields) {
     expectRefused(data, "IDAT CRC");
 }
 
-TEST(CorruptImage, PngDecodedSizeIsBoundedByTheFileSize) {
-    // One-bit grey of one colour packs some 33,000 RGBA8 bytes into each file byte.
+// Flat images pack thousands of RGBA8 bytes into each file byte (one-bit grey some 33,000): any
+// size up to 8192 x 8192 loads whatever its file; beyond, a file far too small is refused before
+// its pixels are allocated. Decoding 8192 x 8192 takes seconds here, so the rule is asked
+// directly for the large sizes, with the sizes of real flat files.
+TEST(CorruptImage, DecodedSizeRuleAllowsAnyFileUpTo8192Square) {
     struct Case {
         uint32_t width, height;
+        std::size_t fileBytes;
+        bool fits;
+    };
+    for (const Case& c : {Case{8192, 8192, 25 * 1024, true}, Case{8192, 8192, 45 * 1024, true}, Case{8192, 8192, 1, true},
+                          Case{4096, 4097, 2116, true}, Case{8193, 8192, 45 * 1024, false},
+                          Case{16384, 16384, 33 * 1024, false}, Case{16384, 16384, 256 * 1024, true},
+                          Case{16384, 8192, 45 * 1024, false}}) {
+        std::string error;
+        EXPECT_EQ(img::detail::decodedSizeFits("PNG", c.width, c.height, c.fileBytes, &error), c.fits)
+            << c.width << "x" << c.height << " in " << c.fileBytes << " bytes: " << error;
+        EXPECT_EQ(error.empty(), c.fits) << c.width << "x" << c.height;
+    }
+}
+
+TEST(CorruptImage, PngDecodedSizeIsBoundedByTheFileSize) {
+    struct Case {
+        uint32_t width, height;
+        int colorType, bitDepth;
         bool loads;
     };
-    for (const Case& c : {Case{16384, 16384, false}, Case{8192, 8192, false}, Case{2048, 2048, true},
-                          Case{16384, 64, true}}) {
-        const Bytes file = imagetools::pngBlackOneBit(c.width, c.height);
+    for (const Case& c : {Case{2048, 2048, 0, 1, true}, Case{1024, 1024, 3, 4, true}, Case{16384, 64, 0, 1, true},
+                          Case{16384, 16384, 0, 1, false}}) {
+        const Bytes file = imagetools::pngBlack(c.width, c.height, c.colorType, c.bitDepth);
         ASSERT_FALSE(file.empty());
         img::Image im;
         std::string error;
-        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " in " +
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " type " +
+                                 std::to_string(c.colorType) + " depth " + std::to_string(c.bitDepth) + " in " +
                                  std::to_string(file.size()) + " bytes";
-        EXPECT_EQ(img::loadImageMemory(file.data(), file.size(), im, false, &error), c.loads) << what;
+        EXPECT_EQ(img::loadImageMemory(file.data(), file.size(), im, false, &error), c.loads) << what << ": " << error;
         if (c.loads) {
             EXPECT_EQ(im.width, c.width) << what;
             EXPECT_EQ(im.subresources[0].data[4 * (std::size_t(c.width) * c.height - 1) + 3], 255) << what;

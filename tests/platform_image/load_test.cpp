@@ -76,7 +76,8 @@ LoadCase converted(const std::string& name, std::optional<imagetools::LegacyPixe
 
 // A legacy 8-bit palette DDS of two levels: 256 RGBA entries after the header, then the indices.
 // Without the alpha flag the entries' fourth byte is not alpha.
-LoadCase paletted(const std::string& name, uint32_t flags) {
+// Some writers leave the bit count wrong (bitCount); the data still holds 8-bit indices.
+LoadCase paletted(const std::string& name, uint32_t flags, uint32_t bitCount = 8) {
     const uint32_t w = 6, h = 4;
     DdsSpec s;
     s.width = w;
@@ -84,6 +85,7 @@ LoadCase paletted(const std::string& name, uint32_t flags) {
     s.mipLevels = 2;
     s.legacy = legacy::p8();
     s.legacy->flags |= flags;
+    s.legacy->bitCount = bitCount;
     s.palette = noise(256 * 4, 5);
     std::vector<Bytes> expected;
     for (uint32_t m = 0; m < 2; ++m) {
@@ -192,6 +194,14 @@ std::vector<LoadCase> cases() {
                 c.push_back(simple("bmp_rle" + std::to_string(bits) + (topDown ? "_top_down" : "_bottom_up"),
                                    imagetools::bmpBytes(rw, rh, few, {bits, topDown, false, true}), img::FileKind::BMP,
                                    rw, rh, few));
+        // Writers may leave out the end-of-bitmap code (2 bytes) and the last end-of-row (2 more).
+        for (std::size_t leftOut : {2, 4})
+            for (int bits : {8, 4}) {
+                Bytes file = imagetools::bmpBytes(rw, rh, few, {bits, bits == 4, false, true});
+                file.resize(file.size() - leftOut);
+                c.push_back(simple("bmp_rle" + std::to_string(bits) + "_without_" + std::to_string(leftOut) + "_end_bytes",
+                                   file, img::FileKind::BMP, rw, rh, few));
+            }
     }
 
     // DDS, kept formats with the DX10 header (odd sizes, partial chains and arrays).
@@ -264,9 +274,14 @@ std::vector<LoadCase> cases() {
         c.push_back(converted("dds_legacy_a8l8_grey_mask_in_every_colour",
                               Pf{luminance | alphaPixels, 0, 16, 0xFF, 0xFF, 0xFF, 0xFF00}, 0, 2, packA8L8, unpackA8L8));
         c.push_back(kept("dds_legacy_a8_unused_colour_masks", 65, 5, 3, 1, 1, false, Pf{0x2, 0, 8, 0xFF, 0xFF, 0xFF, 0xFF}));
+        // Eight bits of luminance alone are grey whatever the grey mask says.
+        for (uint32_t mask : {0u, 0xFF00u, 0xFFFFFFFFu})
+            c.push_back(converted("dds_legacy_l8_grey_mask_" + std::to_string(mask), Pf{luminance, 0, 8, mask, mask, 0, 0}, 0,
+                                  1, packL8, unpackL8));
     }
     c.push_back(paletted("dds_legacy_p8", 0));
     c.push_back(paletted("dds_legacy_p8_alpha", 0x1));
+    for (uint32_t bits : {0u, 32u}) c.push_back(paletted("dds_legacy_p8_bit_count_" + std::to_string(bits), 0, bits));
     const auto pack4444 = [](const uint8_t* p) {
         return uint64_t(p[3] >> 4) << 12 | uint64_t(p[0] >> 4) << 8 | uint64_t(p[1] >> 4) << 4 | uint64_t(p[2] >> 4);
     };

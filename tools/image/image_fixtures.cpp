@@ -435,9 +435,14 @@ Bytes pngBytes(uint32_t width, uint32_t height, const Bytes& rgba, const PngOpti
     }, [&](png_structp png) { png_write_image(png, pointers.data()); });
 }
 
-Bytes pngBlackOneBit(uint32_t width, uint32_t height) {
-    const Bytes row((std::size_t(width) + 7) / 8, 0);
-    return writePng(width, height, 1, PNG_COLOR_TYPE_GRAY, false, [](png_structp, png_infop) {},
+Bytes pngBlack(uint32_t width, uint32_t height, int colorType, int bitDepth) {
+    if (colorType != PNG_COLOR_TYPE_GRAY && colorType != PNG_COLOR_TYPE_PALETTE) return {};
+    const Bytes row((std::size_t(width) * bitDepth + 7) / 8, 0);
+    png_color black{0, 0, 0};
+    return writePng(width, height, bitDepth, colorType, false,
+                    [&](png_structp png, png_infop info) {
+                        if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, &black, 1);
+                    },
                     [&](png_structp png) {
                         for (uint32_t y = 0; y < height; ++y) png_write_row(png, row.data());
                     });

@@ -97,8 +97,9 @@ struct PngOptions {
 // Palette images take their palette from the distinct colours (with tRNS for alpha below 255);
 // grey below 8 bits keeps the top bits of R. Empty on failure.
 Bytes pngBytes(uint32_t width, uint32_t height, const Bytes& rgba, const PngOptions& options = {});
-// A one-bit grey PNG, every pixel black, written row by row (no pixel buffer of its size).
-Bytes pngBlackOneBit(uint32_t width, uint32_t height);
+// A grey (colour type 0) or palette (3) PNG of bitDepth 1, 2, 4 or 8, every pixel black, written
+// row by row (no pixel buffer of its size): the smallest files of their size.
+Bytes pngBlack(uint32_t width, uint32_t height, int colorType = 0, int bitDepth = 1);
 // Colour (alpha ignored) or grey (from R) JPEG. Empty on failure.
 Bytes jpegBytes(uint32_t width, uint32_t height, const Bytes& rgba, int quality = 95, bool grey = false,
                 bool progressive = false);
