@@ -165,9 +165,10 @@ void ShowRoomCameraManager::readSettings() {
     shadowSplits = {start.getFloat(s, L"SHADOW_SPLIT0"), start.getFloat(s, L"SHADOW_SPLIT1"),
                     start.getFloat(s, L"SHADOW_SPLIT2")};
     graphics->exposure = start.getFloat(s, L"CAMERA_EXPOSURE") * (1.0f / 30);
-    cameraFov = start.getFloat(s, L"CAMERA_FOV");
-    nearPlane = start.getFloat(s, L"NEAR_PLANE");
-    farPlane = start.getFloat(s, L"FAR_PLANE");
+    const StartView view = StartView::read(start);
+    cameraFov = view.fov;
+    nearPlane = view.nearPlane;
+    farPlane = view.farPlane;
     trackCamera->target = start.getVec3f(L"PREVIEW_MODE", L"LOOK_AT");
     fadeLength = start.getFloat(L"FADES", L"ENTER_EXIT_MS") * 0.001f;
 }

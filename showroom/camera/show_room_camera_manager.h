@@ -14,6 +14,7 @@
 #include "core/game_object.h"
 #include "core/interpolating_spline.h"
 #include "core/vectors.h"
+#include "showroom/camera/start_view.h"
 
 class CameraForward;
 class CameraMouseControl;
@@ -98,9 +99,10 @@ public:
     CameraForward* mainCamera = nullptr;  // owned
     vec3f cockpitFov{0, 0, 0};  // x: current, y: outer end of the cockpit path, z: inside
     CameraMouseControl* mouseControl = nullptr;  // a child object, owned by the tree
-    float cameraFov = 0;
-    float nearPlane = 0;
-    float farPlane = 0;
+    // Applied to the main camera every frame; a start file that cannot be read keeps the defaults.
+    float cameraFov = StartView{}.fov;
+    float nearPlane = StartView{}.nearPlane;
+    float farPlane = StartView{}.farPlane;
     float blurQuality = 0;
     vec3f shadowSplits{0, 0, 0};
     float fadeTimer = 0;

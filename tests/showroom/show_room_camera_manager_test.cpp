@@ -99,10 +99,57 @@ TEST_F(ShowRoomCameraManagerTest, MissingFilesKeepTheDefaults) {
     EXPECT_EQ(manager->mainCamera->name, L"MAIN_CAMERA");
     EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, 6);
     EXPECT_FLOAT_EQ(manager->blurQuality, 0);
-    // A readable start file without the keys reads them as 0.
+    // A readable start file without the keys reads them as 0, but for the lens, which keeps a
+    // picture.
     EXPECT_FLOAT_EQ(manager->fadeLength, 0);
-    EXPECT_FLOAT_EQ(manager->cameraFov, 0);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 30);
     EXPECT_FLOAT_EQ(game->graphics->lighting.sunAngle, 0);
+}
+
+TEST_F(ShowRoomCameraManagerTest, ALensThatCannotMakeAPictureTakesTheDefaults) {
+    struct Case {
+        const char* keys;  // of [SETTINGS]
+        float fov, nearPlane, farPlane;
+        std::vector<std::string> warnings;
+    };
+    const std::string missing = " is missing, using ";
+    const Case cases[] = {
+        {"SUN_ANGLE=40\nROTATION_SPEED=1\n",  // a file cut in half
+         30, 0.1f, 500, {"CAMERA_FOV" + missing + "30", "NEAR_PLANE" + missing + "0.1", "FAR_PLANE" + missing + "500"}},
+        {"CAMERA_FOV=0\nNEAR_PLANE=0\nFAR_PLANE=0\n", 30, 0.1f, 500,
+         {"CAMERA_FOV=0 cannot make a picture, using 30", "NEAR_PLANE=0 cannot make a picture, using 0.1",
+          "FAR_PLANE=0 cannot make a picture, using 500"}},
+        {"CAMERA_FOV=180\nNEAR_PLANE=-1\nFAR_PLANE=0.05\n", 30, 0.1f, 500,
+         {"CAMERA_FOV=180 ", "NEAR_PLANE=-1 ", "FAR_PLANE=0.05 "}},
+        {"CAMERA_FOV=45\nNEAR_PLANE=2\nFAR_PLANE=2\n", 45, 2, 500, {"FAR_PLANE=2 "}},
+        // A near plane beyond the default far one gives way too; an overflow is no far plane.
+        {"CAMERA_FOV=nan\nNEAR_PLANE=1000\nFAR_PLANE=1e40\n", 30, 0.1f, 500,
+         {"CAMERA_FOV=nan ", "FAR_PLANE=1e40 ", "NEAR_PLANE=1000 cannot make a picture, using 0.1"}},
+        {"CAMERA_FOV=179.5\nNEAR_PLANE=0.001\nFAR_PLANE=0.002\n", 179.5f, 0.001f, 0.002f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        writeCockpitCar(std::string("[SETTINGS]\n") + c.keys);
+        const std::string out = gametest::captured([&] { makeManager(); });
+        EXPECT_FLOAT_EQ(manager->cameraFov, c.fov);
+        EXPECT_FLOAT_EQ(manager->nearPlane, c.nearPlane);
+        EXPECT_FLOAT_EQ(manager->farPlane, c.farPlane);
+        std::size_t warnings = 0;
+        for (std::size_t at = out.find("WARNING:"); at != std::string::npos; at = out.find("WARNING:", at + 1)) {
+            const std::string line = out.substr(at, out.find('\n', at) - at);
+            if (line.find("[SETTINGS]") == std::string::npos) continue;
+            EXPECT_NE(line.find("showroom_start.ini [SETTINGS] "), std::string::npos) << line;
+            ASSERT_LT(warnings, c.warnings.size()) << line;
+            EXPECT_NE(line.find(c.warnings[warnings]), std::string::npos) << line;
+            ++warnings;
+        }
+        EXPECT_EQ(warnings, c.warnings.size()) << out;
+        manager->update(0.016f);  // the lens reaches the camera every frame
+        EXPECT_FLOAT_EQ(manager->mainCamera->fov, c.fov);
+        EXPECT_FLOAT_EQ(manager->mainCamera->nearPlane, c.nearPlane);
+        EXPECT_FLOAT_EQ(manager->mainCamera->farPlane, c.farPlane);
+        manager.reset();
+    }
 }
 
 TEST_F(ShowRoomCameraManagerTest, PostProcessingChoosesThePostProcessingCamera) {
