@@ -14,6 +14,7 @@
 #include "core/game_object.h"
 #include "core/interpolating_spline.h"
 #include "core/vectors.h"
+#include "showroom/app/key_help.h"
 #include "showroom/camera/start_view.h"
 
 class CameraForward;
@@ -66,6 +67,9 @@ public:
     void render(float dt) override;
     // The black fade, then the white screenshot flash.
     void renderHUD(float dt) override;
+
+    // The keys and mouse actions the manager answers.
+    static KeyHelpTable keyHelp();
 
     // Saves the back buffer now and starts the flash.
     void takeScreenshot();
@@ -146,7 +150,7 @@ private:
     void readSettings();
     void writeCustomPose();
     void onMouseWheel(const OnMouseWheelMovedEvent& event);
-    // Q and E turn the light about the vertical, starting from the sun as it is lit.
+    // Q and E turn the sun about the vertical, from where it is; a locked sun stays put.
     void turnLight(float dt);
     // The cursor is hidden on the way into the car and inside it, shown in every other mode.
     void showCursorForMode();

@@ -9,6 +9,7 @@
 #include "gui/custom_spinner.h"
 #include "gui/spinner.h"
 #include "gui/text_box.h"
+#include "platform/os/key_state.h"
 #include "render/camera/camera_forward.h"
 #include "render/camera/camera_forward_yebis.h"
 #include "render/graphics_manager.h"
@@ -182,17 +183,21 @@ TEST_F(ControlBarTest, SavedFilterNamingNoSetKeepsDefault) {
 TEST_F(ControlBarTest, LockedSunHidesTheLightControlAndFixesTheDirection) {
     useSampleCar();
     writeStartSettings(cartest::kSampleCar, "TRACK=lab\n");
-    write("content/showroom/lab/settings.ini", "[LIGHT]\nLOCK_SUN=1\nSUN_DIRECTION=0,2,0\n");
+    write("content/showroom/lab/settings.ini", "[LIGHT]\nLOCK_SUN=1\nSUN_DIRECTION=0,2,2\n");
     loadCar();
     Node parent(L"BLURRED_NODE");
     Showroom environments(game.get(), &parent);
     build("TRACK=lab\n", &environments);
     EXPECT_FALSE(bar->lightSpinner->visible);
     EXPECT_TRUE(game->graphics->lightOverride);
-    game->graphics->updateLighting();
+    // The light keys leave it too.
+    os::injectKeyState('Q', true);
+    manager->update(1.0f);
+    releaseKeys();
+    const float half = std::sqrt(0.5f);
     EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.x, 0);
-    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.y, -1);
-    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.z, 0);
+    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.y, -half);
+    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.z, -half);
 }
 
 TEST_F(ControlBarTest, FreeSunKeepsTheLightControl) {

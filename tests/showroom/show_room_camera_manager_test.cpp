@@ -440,24 +440,43 @@ TEST_F(ShowRoomCameraManagerTest, LightKeysTurnTheSunFromWhereItIs) {
     GraphicsManager* graphics = game->graphics;
     const vec3f sun = graphics->lighting.lightDirection;
     ASSERT_GT(sun.length(), 0.5f);
-    const float c = std::cos(std::numbers::pi_v<float> / 4), s = std::sin(std::numbers::pi_v<float> / 4);
-    const vec3f turnedByQ{sun.x * c + sun.z * s, sun.y, -sun.x * s + sun.z * c};
+    // Seen from above, Q turns the sun counter-clockwise.
+    const auto turnedByQ = [](const vec3f& d, float degrees) {
+        const float c = std::cos(degrees * std::numbers::pi_v<float> / 180);
+        const float s = std::sin(degrees * std::numbers::pi_v<float> / 180);
+        return vec3f{d.x * c + d.z * s, d.y, -d.x * s + d.z * c};
+    };
 
     updateHolding({'Q'}, 1.0f);  // 45 degrees a second
-    EXPECT_TRUE(graphics->lightOverride);
-    expectNear(graphics->lighting.lightDirection, turnedByQ);
+    expectNear(graphics->lighting.lightDirection, turnedByQ(sun, 45));
     updateHolding({'Q', 'E'}, 1.0f);  // both: no turn
-    expectNear(graphics->lighting.lightDirection, turnedByQ);
+    expectNear(graphics->lighting.lightDirection, turnedByQ(sun, 45));
     updateHolding({'E'}, 1.0f);
     expectNear(graphics->lighting.lightDirection, sun);
 
-    // An override without a direction (a locked sun whose settings give none) lights by the
-    // angles, and the keys start from there.
-    graphics->setLightDirectionOverride({0, 0, 0});
+    // The bar's LIGHT control raises the sun's angle; after the keys it still moves the sun, which
+    // keeps its turn.
+    float& angle = graphics->lighting.sunAngle;
+    angle += 10;
     graphics->updateLighting();
-    expectNear(graphics->lighting.lightDirection, sun);
-    updateHolding({'Q'}, 1.0f);
-    expectNear(graphics->lighting.lightDirection, turnedByQ);
+    const vec3f raised = graphics->lighting.lightDirection;
+    angle -= 10;
+    updateHolding({'Q'}, 2.0f);
+    angle += 10;
+    manager->update(0.016f);
+    expectNear(graphics->lighting.lightDirection, turnedByQ(raised, 90));
+
+    // A locked sun stays where the showroom puts it, also when its settings give no direction
+    // and the angles light it.
+    graphics->lightOverride = true;
+    for (const vec3f& locked : {vec3f{0.6f, -0.8f, 0}, vec3f{0, 0, 0}}) {
+        graphics->setLightDirectionOverride(locked);
+        manager->update(0.016f);
+        const vec3f before = graphics->lighting.lightDirection;
+        updateHolding({'Q'}, 1.0f);
+        updateHolding({'E'}, 0.5f);
+        expectNear(graphics->lighting.lightDirection, before);
+    }
 }
 
 TEST_F(ShowRoomCameraManagerTest, WithoutACockpitTheCarCannotBeEntered) {
