@@ -334,9 +334,15 @@ std::wstring ShowRoomCameraManager::customPoseFile() {
 
 KeyHelpTable ShowRoomCameraManager::keyHelp() {
     static constexpr KeyHelp keys[] = {
-        {"Arrows", "orbit"},       {"right drag", "orbit"},    {"Mouse wheel", "zoom"},
-        {"Shift / Tab", "slower/faster"}, {"F7", "free camera"}, {"Ctrl Numpad +/-", "field of view"},
-        {"Q / E", "turn the sun"}, {"F8", "screenshot"},       {"F9", "store camera"},
+        {"Arrows", "orbit"},
+        {"right drag", "orbit"},
+        {"Mouse wheel", "zoom"},
+        {"Shift / Tab", "slower/faster"},
+        {"F7", "free camera"},
+        {"Ctrl Numpad +/-", "field of view"},
+        {"Q / E", "turn the sun"},
+        {"F8", "screenshot"},
+        {"F9", "store camera"},
     };
     return keys;
 }
