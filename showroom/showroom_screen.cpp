@@ -160,6 +160,11 @@ void ShowroomScreen::updatePictureMode(float dt) {
     previewRequested = true;
 }
 
+KeyHelpTable ShowroomScreen::keyHelp() {
+    static constexpr KeyHelp keys[] = {{"Escape", "quit"}};
+    return keys;
+}
+
 void ShowroomScreen::onKeyEvent(const OnKeyEvent& event) {
     switch (event.code) {
     case wnd::kVkEscape:

@@ -8,6 +8,7 @@
 #include "core/game_object.h"
 #include "core/keyboard_manager.h"
 #include "render/scene/box_extents.h"
+#include "showroom/app/key_help.h"
 
 class CarModel;
 class Game;
@@ -35,6 +36,8 @@ public:
     // Escape starts the exit fade; keypad plus and minus nudge the field of view.
     void onKeyEvent(const OnKeyEvent& event) override;
     void onKeyChar(int code) override {}
+    // The keys onKeyEvent answers, for the help.
+    static KeyHelpTable keyHelp();
 
     // The on-screen mirror overlay (listener of `virtualMirror`, which nothing activates).
     void drawVirtualMirror(const OnNodeRenderEvent& event);

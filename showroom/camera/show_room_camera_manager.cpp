@@ -46,13 +46,6 @@ std::wstring formatFloat(float value) {
     return out.str();
 }
 
-// The direction turned about the world's vertical; seen from above, a positive angle turns it
-// counter-clockwise.
-vec3f turnAboutVertical(const vec3f& d, float radians) {
-    const float c = std::cos(radians), s = std::sin(radians);
-    return {d.x * c + d.z * s, d.y, -d.x * s + d.z * c};
-}
-
 }  // namespace
 
 ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen*, Game* game_, ScreenLinks links_)
@@ -165,9 +158,10 @@ void ShowRoomCameraManager::readSettings() {
     shadowSplits = {start.getFloat(s, L"SHADOW_SPLIT0"), start.getFloat(s, L"SHADOW_SPLIT1"),
                     start.getFloat(s, L"SHADOW_SPLIT2")};
     graphics->exposure = start.getFloat(s, L"CAMERA_EXPOSURE") * (1.0f / 30);
-    cameraFov = start.getFloat(s, L"CAMERA_FOV");
-    nearPlane = start.getFloat(s, L"NEAR_PLANE");
-    farPlane = start.getFloat(s, L"FAR_PLANE");
+    const StartView view = StartView::read(start);
+    cameraFov = view.fov;
+    nearPlane = view.nearPlane;
+    farPlane = view.farPlane;
     trackCamera->target = start.getVec3f(L"PREVIEW_MODE", L"LOOK_AT");
     fadeLength = start.getFloat(L"FADES", L"ENTER_EXIT_MS") * 0.001f;
 }
@@ -267,17 +261,13 @@ void ShowRoomCameraManager::showCursorForMode() {
 
 void ShowRoomCameraManager::turnLight(float dt) {
     const bool left = pressed('Q'), right = pressed('E');
-    if (!left && !right) return;
     GraphicsManager* graphics = game->graphics;
-    vec3f from = graphics->lightOverrideDirection;
-    if (!graphics->lightOverride || from.length() == 0) {
-        // The override takes over from the sun as the angles light it now.
-        graphics->updateLighting();
-        from = graphics->lighting.lightDirection;
-    }
+    // The override is the showroom's locked sun: it stays where the showroom puts it.
+    if ((!left && !right) || graphics->lightOverride) return;
+    // The last of the sun's turns is about the world's vertical, so the keys turn the sun from
+    // where it is and the bar's LIGHT control still raises and lowers it afterwards.
     const float turn = (left ? 1.0f : 0.0f) - (right ? 1.0f : 0.0f);
-    graphics->lightOverride = true;
-    graphics->setLightDirectionOverride(turnAboutVertical(from, turn * kLightTurnDegreesPerSecond * kDegrees * dt));
+    graphics->lighting.sunAngleY += turn * kLightTurnDegreesPerSecond * dt;
 }
 
 void ShowRoomCameraManager::updateCameraPath(float dt) {
@@ -340,6 +330,21 @@ void ShowRoomCameraManager::writeCustomPose() {
 
 std::wstring ShowRoomCameraManager::customPoseFile() {
     return Path::getDocumentsPath() + L"\\Velquor\\cfg\\showroom_start.ini";
+}
+
+KeyHelpTable ShowRoomCameraManager::keyHelp() {
+    static constexpr KeyHelp keys[] = {
+        {"Arrows", "orbit"},
+        {"right drag", "orbit"},
+        {"Mouse wheel", "zoom"},
+        {"Shift / Tab", "slower/faster"},
+        {"F7", "free camera"},
+        {"Ctrl Numpad +/-", "field of view"},
+        {"Q / E", "turn the sun"},
+        {"F8", "screenshot"},
+        {"F9", "store camera"},
+    };
+    return keys;
 }
 
 void ShowRoomCameraManager::update(float dt) {

@@ -14,6 +14,8 @@
 #include "core/game_object.h"
 #include "core/interpolating_spline.h"
 #include "core/vectors.h"
+#include "showroom/app/key_help.h"
+#include "showroom/camera/start_view.h"
 
 class CameraForward;
 class CameraMouseControl;
@@ -66,6 +68,9 @@ public:
     // The black fade, then the white screenshot flash.
     void renderHUD(float dt) override;
 
+    // The keys and mouse actions the manager answers.
+    static KeyHelpTable keyHelp();
+
     // Saves the back buffer now and starts the flash.
     void takeScreenshot();
     // Enters or leaves the car; nothing without a cockpit or during a flight. A flight starts
@@ -98,9 +103,10 @@ public:
     CameraForward* mainCamera = nullptr;  // owned
     vec3f cockpitFov{0, 0, 0};  // x: current, y: outer end of the cockpit path, z: inside
     CameraMouseControl* mouseControl = nullptr;  // a child object, owned by the tree
-    float cameraFov = 0;
-    float nearPlane = 0;
-    float farPlane = 0;
+    // Applied to the main camera every frame; a start file that cannot be read keeps the defaults.
+    float cameraFov = StartView{}.fov;
+    float nearPlane = StartView{}.nearPlane;
+    float farPlane = StartView{}.farPlane;
     float blurQuality = 0;
     vec3f shadowSplits{0, 0, 0};
     float fadeTimer = 0;
@@ -144,7 +150,7 @@ private:
     void readSettings();
     void writeCustomPose();
     void onMouseWheel(const OnMouseWheelMovedEvent& event);
-    // Q and E turn the light about the vertical, starting from the sun as it is lit.
+    // Q and E turn the sun about the vertical, from where it is; a locked sun stays put.
     void turnLight(float dt);
     // The cursor is hidden on the way into the car and inside it, shown in every other mode.
     void showCursorForMode();

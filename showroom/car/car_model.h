@@ -10,6 +10,7 @@
 #include "core/edge_trigger.h"
 #include "core/game_object.h"
 #include "core/vectors.h"
+#include "showroom/app/key_help.h"
 
 class AudioEvent;
 class CarAnimation;
@@ -54,6 +55,8 @@ public:
     // The key poll and the part commands (with `update` and the animation loading, they live
     // beside `CarAnimation` in car_animation.h / car_model_animations.cpp).
     void handleKeys();
+    // The keys handleKeys answers. The wings and extras are the car's own parts.
+    static KeyHelpTable keyHelp();
     void toggleDoors();
     void toggleWingAnimation(int index);
 

@@ -42,6 +42,18 @@ CarKeys readCarKeys() {
     return keys;
 }
 
+}  // namespace
+
+KeyHelpTable CarModel::keyHelp() {
+    static constexpr KeyHelp keys[] = {
+        {"Space", "doors"}, {"Numpad 7 / 8", "lights / brakes"}, {"I / W", "paddles / wipers"},
+        {"Numpad 0", "wing"}, {"Numpad 4", ""},
+    };
+    return keys;
+}
+
+namespace {
+
 CarAnimation* loadIfPresent(const std::wstring& path, Node* root) {
     return Path::fileExists(path) ? new CarAnimation(path, root) : nullptr;
 }

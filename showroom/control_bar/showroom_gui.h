@@ -11,6 +11,7 @@
 #include "core/edge_trigger.h"
 #include "gui/control.h"
 #include "render/texture_ref.h"
+#include "showroom/app/key_help.h"
 
 class DefaultSystemMessage;
 class GraphicsManager;
@@ -54,6 +55,8 @@ public:
     void drawLabels();
     void animate(float dt);
     void handleKeys();
+    // The keys handleKeys answers.
+    static KeyHelpTable keyHelp();
 
     // Handlers of the controls.
     void onFilterChanged(const tzgui::OnSpinnerValueChanged& change);

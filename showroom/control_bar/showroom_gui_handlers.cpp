@@ -76,6 +76,13 @@ void ShowroomGUI::onScreenshotClicked(const tzgui::OnControlClicked&) {
     screenshotMessageActive = true;
 }
 
+KeyHelpTable ShowroomGUI::keyHelp() {
+    static constexpr KeyHelp keys[] = {
+        {"Enter", "in/out car"}, {"Page Up/Down", "skin back / next"}, {"F / G", "roll"}, {"Numpad + / -", "exposure"},
+    };
+    return keys;
+}
+
 void ShowroomGUI::handleKeys() {
     if (os::pressed(wnd::kVkReturn) && !blockEnterKey) cameraManager->toggleCockpit();
     if (pageUpTrigger.update(os::pressed(wnd::kVkPrior))) skinSpinner->setValue(skinSpinner->value - 1);

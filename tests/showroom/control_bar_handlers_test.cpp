@@ -71,6 +71,20 @@ TEST_F(ControlBarHandlersTest, SunAngleStepsAndClamps) {
     EXPECT_FLOAT_EQ(angle, -90);
 }
 
+TEST_F(ControlBarHandlersTest, SunAngleStillMovesTheSunAfterTheLightKeys) {
+    build();
+    frames(1);
+    LightingParams& lighting = game->graphics->lighting;
+    os::injectKeyState('Q', true);
+    manager->update(1.0f);
+    releaseKeys();
+    const vec3f turned = lighting.lightDirection;
+    click(bar->lightSpinner->rightButton);
+    click(bar->lightSpinner->rightButton);
+    manager->update(0.016f);
+    EXPECT_GT(distance(lighting.lightDirection, turned), 1e-3f);
+}
+
 TEST_F(ControlBarHandlersTest, DepthOfFieldArrowsMoveTheMainCamera) {
     build();
     frames(1);

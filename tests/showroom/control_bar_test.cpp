@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/path.h"
 
@@ -9,6 +12,7 @@
 #include "gui/custom_spinner.h"
 #include "gui/spinner.h"
 #include "gui/text_box.h"
+#include "platform/os/key_state.h"
 #include "render/camera/camera_forward.h"
 #include "render/camera/camera_forward_yebis.h"
 #include "render/graphics_manager.h"
@@ -138,17 +142,17 @@ TEST_F(ControlBarTest, StartValuesOfTheCameraAndManager) {
 }
 
 TEST_F(ControlBarTest, FilterListHoldsDefaultThenTheSetFiles) {
+    const std::filesystem::path sets = folder.path() / "system/cfg/ppfilters";
+    std::filesystem::remove(sets);  // the build's sets, linked
+    for (const char* file : {"zeta.ini", "Alpha.ini", "beta.INI", "Mid.ini", "default_night.ini",
+                             "Default.ini",                     // the default set's own file
+                             "gamma.ini.bak", "notes.txt", "old.ini/x.ini"})  // no set files
+        write("system/cfg/ppfilters/" + std::string(file), "[HEADER]\n");
     build();
-    const auto& items = bar->filterSpinner->items;
-    ASSERT_GT(items.size(), 1u);
-    EXPECT_EQ(items[0], L"default");
+    // The default first, then every set once, in the order of a case-blind listing.
+    const std::vector<std::wstring> expected = {L"default", L"Alpha", L"beta", L"default_night", L"Mid", L"zeta"};
+    EXPECT_EQ(bar->filterSpinner->items, expected);
     EXPECT_EQ(bar->filterSpinner->value, 0);
-    // The default set has a file of its own too; the list names every set once.
-    ASSERT_TRUE(Path::fileExists(L"system/cfg/ppfilters/default.ini"));
-    std::vector<std::wstring> sets;
-    for (const std::wstring& file : Path::getFiles(L"system/cfg/ppfilters/*.ini"))
-        if (Path::getFileNameWithoutExtension(file) != L"default") sets.push_back(Path::getFileNameWithoutExtension(file));
-    EXPECT_EQ(std::vector<std::wstring>(items.begin() + 1, items.end()), sets);
 }
 
 TEST_F(ControlBarTest, SavedDefaultFilterSelectsTheFirstEntry) {
@@ -182,17 +186,21 @@ TEST_F(ControlBarTest, SavedFilterNamingNoSetKeepsDefault) {
 TEST_F(ControlBarTest, LockedSunHidesTheLightControlAndFixesTheDirection) {
     useSampleCar();
     writeStartSettings(cartest::kSampleCar, "TRACK=lab\n");
-    write("content/showroom/lab/settings.ini", "[LIGHT]\nLOCK_SUN=1\nSUN_DIRECTION=0,2,0\n");
+    write("content/showroom/lab/settings.ini", "[LIGHT]\nLOCK_SUN=1\nSUN_DIRECTION=0,2,2\n");
     loadCar();
     Node parent(L"BLURRED_NODE");
     Showroom environments(game.get(), &parent);
     build("TRACK=lab\n", &environments);
     EXPECT_FALSE(bar->lightSpinner->visible);
     EXPECT_TRUE(game->graphics->lightOverride);
-    game->graphics->updateLighting();
+    // The light keys leave it too.
+    os::injectKeyState('Q', true);
+    manager->update(1.0f);
+    releaseKeys();
+    const float half = std::sqrt(0.5f);
     EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.x, 0);
-    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.y, -1);
-    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.z, 0);
+    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.y, -half);
+    EXPECT_FLOAT_EQ(game->graphics->lighting.lightDirection.z, -half);
 }
 
 TEST_F(ControlBarTest, FreeSunKeepsTheLightControl) {

@@ -99,10 +99,57 @@ TEST_F(ShowRoomCameraManagerTest, MissingFilesKeepTheDefaults) {
     EXPECT_EQ(manager->mainCamera->name, L"MAIN_CAMERA");
     EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, 6);
     EXPECT_FLOAT_EQ(manager->blurQuality, 0);
-    // A readable start file without the keys reads them as 0.
+    // A readable start file without the keys reads them as 0, but for the lens, which keeps a
+    // picture.
     EXPECT_FLOAT_EQ(manager->fadeLength, 0);
-    EXPECT_FLOAT_EQ(manager->cameraFov, 0);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 30);
     EXPECT_FLOAT_EQ(game->graphics->lighting.sunAngle, 0);
+}
+
+TEST_F(ShowRoomCameraManagerTest, ALensThatCannotMakeAPictureTakesTheDefaults) {
+    struct Case {
+        const char* keys;  // of [SETTINGS]
+        float fov, nearPlane, farPlane;
+        std::vector<std::string> warnings;
+    };
+    const std::string missing = " is missing, using ";
+    const Case cases[] = {
+        {"SUN_ANGLE=40\nROTATION_SPEED=1\n",  // a file cut in half
+         30, 0.1f, 500, {"CAMERA_FOV" + missing + "30", "NEAR_PLANE" + missing + "0.1", "FAR_PLANE" + missing + "500"}},
+        {"CAMERA_FOV=0\nNEAR_PLANE=0\nFAR_PLANE=0\n", 30, 0.1f, 500,
+         {"CAMERA_FOV=0 cannot make a picture, using 30", "NEAR_PLANE=0 cannot make a picture, using 0.1",
+          "FAR_PLANE=0 cannot make a picture, using 500"}},
+        {"CAMERA_FOV=180\nNEAR_PLANE=-1\nFAR_PLANE=0.05\n", 30, 0.1f, 500,
+         {"CAMERA_FOV=180 ", "NEAR_PLANE=-1 ", "FAR_PLANE=0.05 "}},
+        {"CAMERA_FOV=45\nNEAR_PLANE=2\nFAR_PLANE=2\n", 45, 2, 500, {"FAR_PLANE=2 "}},
+        // A near plane beyond the default far one gives way too; an overflow is no far plane.
+        {"CAMERA_FOV=nan\nNEAR_PLANE=1000\nFAR_PLANE=1e40\n", 30, 0.1f, 500,
+         {"CAMERA_FOV=nan ", "FAR_PLANE=1e40 ", "NEAR_PLANE=1000 cannot make a picture, using 0.1"}},
+        {"CAMERA_FOV=179.5\nNEAR_PLANE=0.001\nFAR_PLANE=0.002\n", 179.5f, 0.001f, 0.002f, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        writeCockpitCar(std::string("[SETTINGS]\n") + c.keys);
+        const std::string out = gametest::captured([&] { makeManager(); });
+        EXPECT_FLOAT_EQ(manager->cameraFov, c.fov);
+        EXPECT_FLOAT_EQ(manager->nearPlane, c.nearPlane);
+        EXPECT_FLOAT_EQ(manager->farPlane, c.farPlane);
+        std::size_t warnings = 0;
+        for (std::size_t at = out.find("WARNING:"); at != std::string::npos; at = out.find("WARNING:", at + 1)) {
+            const std::string line = out.substr(at, out.find('\n', at) - at);
+            if (line.find("[SETTINGS]") == std::string::npos) continue;
+            EXPECT_NE(line.find("showroom_start.ini [SETTINGS] "), std::string::npos) << line;
+            ASSERT_LT(warnings, c.warnings.size()) << line;
+            EXPECT_NE(line.find(c.warnings[warnings]), std::string::npos) << line;
+            ++warnings;
+        }
+        EXPECT_EQ(warnings, c.warnings.size()) << out;
+        manager->update(0.016f);  // the lens reaches the camera every frame
+        EXPECT_FLOAT_EQ(manager->mainCamera->fov, c.fov);
+        EXPECT_FLOAT_EQ(manager->mainCamera->nearPlane, c.nearPlane);
+        EXPECT_FLOAT_EQ(manager->mainCamera->farPlane, c.farPlane);
+        manager.reset();
+    }
 }
 
 TEST_F(ShowRoomCameraManagerTest, PostProcessingChoosesThePostProcessingCamera) {
@@ -393,24 +440,43 @@ TEST_F(ShowRoomCameraManagerTest, LightKeysTurnTheSunFromWhereItIs) {
     GraphicsManager* graphics = game->graphics;
     const vec3f sun = graphics->lighting.lightDirection;
     ASSERT_GT(sun.length(), 0.5f);
-    const float c = std::cos(std::numbers::pi_v<float> / 4), s = std::sin(std::numbers::pi_v<float> / 4);
-    const vec3f turnedByQ{sun.x * c + sun.z * s, sun.y, -sun.x * s + sun.z * c};
+    // Seen from above, Q turns the sun counter-clockwise.
+    const auto turnedByQ = [](const vec3f& d, float degrees) {
+        const float c = std::cos(degrees * std::numbers::pi_v<float> / 180);
+        const float s = std::sin(degrees * std::numbers::pi_v<float> / 180);
+        return vec3f{d.x * c + d.z * s, d.y, -d.x * s + d.z * c};
+    };
 
     updateHolding({'Q'}, 1.0f);  // 45 degrees a second
-    EXPECT_TRUE(graphics->lightOverride);
-    expectNear(graphics->lighting.lightDirection, turnedByQ);
+    expectNear(graphics->lighting.lightDirection, turnedByQ(sun, 45));
     updateHolding({'Q', 'E'}, 1.0f);  // both: no turn
-    expectNear(graphics->lighting.lightDirection, turnedByQ);
+    expectNear(graphics->lighting.lightDirection, turnedByQ(sun, 45));
     updateHolding({'E'}, 1.0f);
     expectNear(graphics->lighting.lightDirection, sun);
 
-    // An override without a direction (a locked sun whose settings give none) lights by the
-    // angles, and the keys start from there.
-    graphics->setLightDirectionOverride({0, 0, 0});
+    // The bar's LIGHT control raises the sun's angle; after the keys it still moves the sun, which
+    // keeps its turn.
+    float& angle = graphics->lighting.sunAngle;
+    angle += 10;
     graphics->updateLighting();
-    expectNear(graphics->lighting.lightDirection, sun);
-    updateHolding({'Q'}, 1.0f);
-    expectNear(graphics->lighting.lightDirection, turnedByQ);
+    const vec3f raised = graphics->lighting.lightDirection;
+    angle -= 10;
+    updateHolding({'Q'}, 2.0f);
+    angle += 10;
+    manager->update(0.016f);
+    expectNear(graphics->lighting.lightDirection, turnedByQ(raised, 90));
+
+    // A locked sun stays where the showroom puts it, also when its settings give no direction
+    // and the angles light it.
+    graphics->lightOverride = true;
+    for (const vec3f& locked : {vec3f{0.6f, -0.8f, 0}, vec3f{0, 0, 0}}) {
+        graphics->setLightDirectionOverride(locked);
+        manager->update(0.016f);
+        const vec3f before = graphics->lighting.lightDirection;
+        updateHolding({'Q'}, 1.0f);
+        updateHolding({'E'}, 0.5f);
+        expectNear(graphics->lighting.lightDirection, before);
+    }
 }
 
 TEST_F(ShowRoomCameraManagerTest, WithoutACockpitTheCarCannotBeEntered) {

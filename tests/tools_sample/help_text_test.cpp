@@ -1,4 +1,4 @@
-// The sample help text names every key the viewer answers and fits the help box.
+// The sample help text fits the help box; the showroom tests check it against the keys.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -17,19 +17,6 @@ std::vector<std::string> helpLines() {
     EXPECT_EQ(line, "[HELP]");
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
-}
-
-TEST(SampleHelpText, NamesEveryKeyTheViewerAnswers) {
-    std::string text;
-    for (const std::string& line : helpLines()) text += line + "\n";
-    // The keys and mouse actions of the camera manager, the free camera, the car, the control bar
-    // and the screen, as the help names them.
-    const char* const keys[] = {
-        "Arrows",   "right drag", "wheel",        "F / G",        "Shift / Tab", "F7",       "Enter",
-        "Space",    "Numpad 7",   "/ 8",          "I / W",        "Numpad 0 / 1", "Numpad 4 / 5", "Numpad + / -",
-        "Ctrl Numpad", "Page Up/Down", "Q / E",   "F8",           "F9",          "Escape",
-    };
-    for (const char* key : keys) EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
 }
 
 TEST(SampleHelpText, FitsTheHelpBoxAboveTheBar) {

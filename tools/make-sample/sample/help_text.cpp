@@ -20,7 +20,7 @@ TextFile helpText() {
         "Numpad + / -   exposure",
         "Ctrl Numpad +/- field of view",
         "Page Up/Down   skin back / next",
-        "Q / E          hold the sun",
+        "Q / E          turn the sun",
         "F8 screenshot  F9 store camera",
         "Escape         quit",
     };

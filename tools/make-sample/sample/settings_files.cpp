@@ -1,5 +1,7 @@
 #include "tools/make-sample/sample/settings_files.h"
 
+#include "showroom/camera/start_view.h"
+
 #include "tools/make-sample/sample/car_model.h"
 #include "tools/make-sample/sample/car_skins.h"
 #include "tools/make-sample/sample/showroom_studio.h"
@@ -51,6 +53,7 @@ std::string video() {
 }
 
 std::string showroomStart() {
+    const StartView view;  // the viewer's own defaults
     IniText ini;
     ini.section("SHOWROOM")
         .key("CAR", car::kCarName)
@@ -69,9 +72,9 @@ std::string showroomStart() {
         .key("SHADOW_SPLIT2", 50.0f)
         .comment("exposure is this value / 30")
         .key("CAMERA_EXPOSURE", 30.0f)
-        .key("CAMERA_FOV", 30.0f)
-        .key("NEAR_PLANE", 0.1f)
-        .key("FAR_PLANE", 500.0f);
+        .key("CAMERA_FOV", view.fov)
+        .key("NEAR_PLANE", view.nearPlane)
+        .key("FAR_PLANE", view.farPlane);
     ini.section("SHOWROOM_MOUSE_CAMERA")
         .key("MOVE_SPEED", 2.0f)
         .key("MIN_MULT", 0.1f)
