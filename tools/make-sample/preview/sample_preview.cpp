@@ -23,6 +23,8 @@
 #include "tools/make-sample/preview/paint_pixel.h"
 #include "tools/make-sample/sample/car_animations.h"
 #include "tools/make-sample/sample/car_model.h"
+#include "tools/make-sample/sample/orbit_reach.h"
+#include "tools/make-sample/sample/settings_files.h"
 #include "tools/make-sample/sample/showroom_studio.h"
 
 namespace sample {
@@ -47,6 +49,9 @@ const PreviewView kViews[] = {
     {"side", {-7.6f, 0.85f, 0}, {0, 0.62f, 0}, 32},
     {"high_front", {0, 4.6f, 6.2f}, {0, 0.4f, 0}, 36},
     {"top", {1.2f, 5.0f, 0}, {0, 0.5f, 0}, 45},
+    // The highest point of the viewer's orbit, beside the car's left, aimed and zoomed as the
+    // orbit has it.
+    {"orbit_top", orbit_reach::highestPoint(0), car::steeringWheelCentre(), kCameraFov},
 };
 
 // The camera transform: rows right, up, back (the camera looks along minus back), position.
