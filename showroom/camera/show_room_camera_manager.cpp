@@ -123,8 +123,8 @@ ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen*, Game* game_, Scree
     placeOrbitCamera();
     cockpitFov = {mainCamera->fov, mainCamera->fov, 60};
     orbitDistance = mainCamera->matrix.getTranslation().length();
-    orbitDistanceMin = 3;
-    orbitDistanceMax = 10;
+    orbitDistanceMin = orbit::kDistanceMin;
+    orbitDistanceMax = orbit::kDistanceMax;
 
     if (car && car->steeringWheel) lookTarget = car->steeringWheel->getWorldMatrix().getTranslation();
 
@@ -184,12 +184,7 @@ void ShowRoomCameraManager::placeOrbitCamera() {
     mainCamera->roll(roll);
 }
 
-vec3f ShowRoomCameraManager::orbitPosition() const {
-    const float theta = pitch * kDegrees;
-    const float phi = yaw * kDegrees;
-    const float d = orbitDistance;
-    return {d * std::sin(theta) * std::cos(phi), d * std::cos(theta), -d * std::sin(theta) * std::sin(phi)};
-}
+vec3f ShowRoomCameraManager::orbitPosition() const { return orbit::point(pitch, yaw, orbitDistance); }
 
 vec3f ShowRoomCameraManager::orbitInput(float dt) {
     const float step = dt * 20;

@@ -15,6 +15,7 @@
 #include "core/interpolating_spline.h"
 #include "core/vectors.h"
 #include "showroom/app/key_help.h"
+#include "showroom/camera/orbit_pose.h"
 #include "showroom/camera/start_view.h"
 
 class CameraForward;
@@ -116,12 +117,12 @@ public:
     std::wstring screenshotPath;  // empty: the default name
     vec3f startPosition{0, 0, 0};
     float pitch = 75;  // degrees from +Y
-    float pitchMin = 10;
-    float pitchMax = 85;
+    float pitchMin = orbit::kPitchMin;
+    float pitchMax = orbit::kPitchMax;
     float yaw = -90;   // degrees; -90 puts the camera on the +Z side
     float orbitDistance = 0;
-    float orbitDistanceMin = 3;
-    float orbitDistanceMax = 10;
+    float orbitDistanceMin = orbit::kDistanceMin;
+    float orbitDistanceMax = orbit::kDistanceMax;
     float debugMarkerLeft = 0;
     float debugMarkerRight = 0;
     std::int32_t screenshotFormat = 1;  // 0 JPEG, 1 PNG, 2 BMP

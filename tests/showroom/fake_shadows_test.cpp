@@ -74,13 +74,13 @@ protected:
         return shadows.get();
     }
 
-    // Looks straight down on a white floor: screen right is +X, screen up is +Z.
-    void drawFromAbove(int32_t pass = 0) {
+    // Looks straight down on a floor of the given grey: screen right is +X, screen up is +Z.
+    void drawFromAbove(int32_t pass = 0, float floor = 1) {
         GraphicsManager* graphics = game->graphics;
-        const float white[4] = {1, 1, 1, 1};
+        const float floorColour[4] = {floor, floor, floor, 1};
         graphics->beginFrame();
         graphics->bindBackBuffer();
-        graphics->clearColor(white);
+        graphics->clearColor(floorColour);
         graphics->clearDepth(1);
         mat44f view;
         view(0, 0) = 1 / kHalfView;  // x -> clip x
@@ -130,6 +130,23 @@ TEST_F(FakeShadows, BodyAndTyreShadowsLieUnderTheCar) {
             EXPECT_TRUE(shaded(x, z)) << x << ", " << z;
             EXPECT_FALSE(shaded(x, z + 0.9f)) << x << ", " << z;
         }
+}
+
+TEST_F(FakeShadows, OnAnyFloorTheShadowsOnlyDarken) {
+    writeShadowCar({{"data/ambient_shadows.ini", "[SETTINGS]\nWIDTH=1\nLENGTH=2\n"}});
+    makeShadows();
+    for (float floor : {0.1f, 0.42f, 0.7f}) {
+        drawFromAbove(0, floor);
+        const int floorValue = static_cast<int>(std::lround(floor * 255));
+        int darkest = 255;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const auto p = backBufferPixel(x, y);
+                ASSERT_LE(int(std::max({p.r, p.g, p.b})), floorValue) << "floor " << floor << " at " << x << ", " << y;
+                darkest = std::min<int>(darkest, p.r);
+            }
+        EXPECT_LT(darkest, floorValue / 2) << floor;  // still a shadow under the body
+    }
 }
 
 TEST_F(FakeShadows, ShadowsFollowTheCarRootAndTheWheels) {

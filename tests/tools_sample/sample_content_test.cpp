@@ -3,6 +3,7 @@
 // looks up by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,10 +14,12 @@
 #include "core/data_archive.h"
 #include "core/ini_reader.h"
 #include "core/path.h"
+#include "showroom/camera/orbit_pose.h"
 #include "tests/support/temp_folder.h"
 #include "tools/make-sample/sample/car_animations.h"
 #include "tools/make-sample/sample/car_model.h"
 #include "tools/make-sample/sample/model_builder.h"
+#include "tools/make-sample/sample/orbit_reach.h"
 #include "tools/make-sample/sample/sample_writer.h"
 #include "tools/make-sample/sample/showroom_studio.h"
 #include "tools/tzanim/write_tzanim.h"
@@ -135,6 +138,29 @@ TEST(SampleContent, SettingsHoldTheKeysTheViewerReads) {
     for (; lods.hasSection(L"LOD_" + std::to_wstring(levels)); ++levels)
         EXPECT_TRUE(Path::fileExists(kCar + lods.getString(L"LOD_" + std::to_wstring(levels), L"FILE")));
     EXPECT_EQ(levels, 2);
+}
+
+// Every pose of the viewer's orbit stays below the studio's light panels, which would cover the
+// car from above, and within its backdrop, which a camera behind it no longer sees.
+TEST(SampleStudio, HoldsEveryPointTheOrbitReaches) {
+    const dw5::Model studio = sample::studio::buildStudioModel();
+    std::vector<const dw5::Node*> nodes;
+    collectNodes(studio.root, nodes);
+    const auto vertices = [&](const std::string& name) {
+        for (const dw5::Node* node : nodes)
+            if (node->name == name) return node->vertices;
+        ADD_FAILURE() << "no " << name;
+        return std::vector<dw5::MeshVertex>{};
+    };
+    const float reach = sample::orbit_reach::farthestDistance();
+    const float lowestFar = orbit::point(orbit::kPitchMax, 0, reach).y;
+    float panelsBottom = 1e9f, wallNearest = 1e9f;
+    for (const dw5::MeshVertex& v : vertices("STUDIO_LIGHT_PANELS")) panelsBottom = std::min(panelsBottom, v.position.y);
+    // The cove curves in below the lowest far pose; nearer poses stay far inside it there.
+    for (const dw5::MeshVertex& v : vertices("STUDIO_BACKDROP"))
+        if (v.position.y >= lowestFar) wallNearest = std::min(wallNearest, v.position.length());
+    EXPECT_GT(panelsBottom, orbit::point(orbit::kPitchMin, 0, reach).y);
+    EXPECT_GT(wallNearest, reach);
 }
 
 TEST(SampleCar, EveryLevelOfDetailCarriesTheNodesTheViewerLooksUp) {

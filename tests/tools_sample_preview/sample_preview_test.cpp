@@ -16,7 +16,7 @@ TEST(SamplePreview, OpaquePicturesWithTheCarInTheMiddle) {
     ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
     const sample::PreviewResult result = sample::renderPreview(out.path(), 256, 144);
     ASSERT_EQ(result.error, "");
-    ASSERT_EQ(result.framing.size(), 5u);
+    ASSERT_EQ(result.framing.size(), 6u);
     ASSERT_EQ(result.pictures.size(), result.framing.size() + result.flights.size());
     // The views aim at the model's origin: the car's projected box is centred in each of them
     // (within a tenth of the frame) and fills a fair part of it.

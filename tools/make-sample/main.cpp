@@ -1,7 +1,8 @@
 // make-sample DIR: writes the sample working folder (settings, a car, a showroom, sounds, weather
 // and the GUI pictures) below DIR.
 // make-sample --preview DIR: run in a working folder (the build's run folder), draws the car in
-// its showroom from four fixed views into PNG files in DIR.
+// its showroom from fixed views (the highest point of the viewer's orbit among them) and along
+// its cockpit paths into PNG files in DIR.
 #include <cstdio>
 #include <cstring>
 #include <exception>

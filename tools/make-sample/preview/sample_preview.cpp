@@ -10,6 +10,7 @@
 #include "platform/image/image.h"
 #include "platform/window/native_window.h"
 #include "render/camera/camera_shadow_mapped.h"
+#include "showroom/camera/start_view.h"
 #include "render/device/vrx_screenshot.h"
 #include "render/device/vrx_texture.h"
 #include "render/graphics_manager.h"
@@ -23,6 +24,8 @@
 #include "tools/make-sample/preview/paint_pixel.h"
 #include "tools/make-sample/sample/car_animations.h"
 #include "tools/make-sample/sample/car_model.h"
+#include "tools/make-sample/sample/orbit_reach.h"
+#include "tools/make-sample/sample/settings_files.h"
 #include "tools/make-sample/sample/showroom_studio.h"
 
 namespace sample {
@@ -47,6 +50,9 @@ const PreviewView kViews[] = {
     {"side", {-7.6f, 0.85f, 0}, {0, 0.62f, 0}, 32},
     {"high_front", {0, 4.6f, 6.2f}, {0, 0.4f, 0}, 36},
     {"top", {1.2f, 5.0f, 0}, {0, 0.5f, 0}, 45},
+    // The highest point of the viewer's orbit, beside the car's left, aimed and zoomed as the
+    // orbit has it.
+    {"orbit_top", orbit_reach::highestPoint(0), car::steeringWheelCentre(), StartView{}.fov},
 };
 
 // The camera transform: rows right, up, back (the camera looks along minus back), position.

@@ -4,23 +4,43 @@
 
 #include "tools/make-sample/sample/frame.h"
 #include "tools/make-sample/sample/model_builder.h"
+#include "tools/make-sample/sample/orbit_reach.h"
 #include "tools/make-sample/sample/primitives.h"
 #include "tools/make-sample/sample/texture_painter.h"
 
 namespace sample::studio {
 namespace {
 
-constexpr float kFloorRadius = 7.5f;  // where the cove starts
-constexpr float kCove = 1.6f;         // radius of the curve from floor to wall
-constexpr float kWallHeight = 6.5f;
-constexpr float kBackdropArc = 250;   // degrees of the wall
+constexpr float kCove = 1.6f;        // radius of the curve from floor to wall
+constexpr float kBackdropArc = 250;  // degrees of the wall
+constexpr float kClearance = 1;      // metres between the orbit's reach and the studio
+// Above the highest point where the top of an orbit frame at the sample's field of view meets
+// the wall (7.9 m, looking up across the studio from the lowest, nearest pose). A camera above it
+// looks down on the floor; a taller wall would only throw its sun shadow onto the car.
+constexpr float kWallHeight = 8.5f;
 
-MeshBuilder floorDisc() {
+// The studio holds every point the viewer's orbit can take the camera to: the backdrop stands
+// beyond the farthest and the light panels hang above the highest, clear of every view of the car.
+struct StudioSize {
+    float floorRadius;  // where the cove starts
+    float panelHeight;  // the panels' underside
+    float wallHeight;
+};
+
+StudioSize studioSize() {
+    StudioSize size;
+    size.floorRadius = orbit_reach::farthestDistance() + kClearance - kCove;
+    size.panelHeight = orbit_reach::highestPoint(0).y + kClearance;
+    size.wallHeight = kWallHeight;
+    return size;
+}
+
+MeshBuilder floorDisc(const StudioSize& size) {
     MeshBuilder mesh;
     mesh.addGrid(
-        [](float u, float v) {
+        [&](float u, float v) {
             const float a = u * 2 * kPi;
-            return vec3f(kFloorRadius * v * std::cos(a), 0, kFloorRadius * v * std::sin(a));
+            return vec3f(size.floorRadius * v * std::cos(a), 0, size.floorRadius * v * std::sin(a));
         },
         96, 24);
     mesh.orientAwayFrom({0, -1, 0});
@@ -29,8 +49,8 @@ MeshBuilder floorDisc() {
 }
 
 // The wall: floor level at the cove's start, a quarter circle up to the vertical, then straight.
-MeshBuilder backdrop() {
-    const float coveLength = kCove * kPi / 2, straight = kWallHeight - kCove;
+MeshBuilder backdrop(const StudioSize& size) {
+    const float coveLength = kCove * kPi / 2, straight = size.wallHeight - kCove;
     MeshBuilder mesh;
     mesh.addGrid(
         [=](float u, float v) {
@@ -40,24 +60,28 @@ MeshBuilder backdrop() {
             float r, y;
             if (s < coveLength) {
                 const float t = s / kCove;
-                r = kFloorRadius + kCove * std::sin(t);
+                r = size.floorRadius + kCove * std::sin(t);
                 y = kCove * (1 - std::cos(t));
             } else {
-                r = kFloorRadius + kCove;
+                r = size.floorRadius + kCove;
                 y = kCove + (s - coveLength);
             }
             return vec3f(r * std::cos(a), y, r * std::sin(a));
         },
         120, 32, {6, 1});
-    mesh.orientAwayFrom({0, kWallHeight * 0.5f, 0});
+    mesh.orientAwayFrom({0, size.wallHeight * 0.5f, 0});
     mesh.flip();  // seen from inside
     return mesh;
 }
 
-MeshBuilder ceilingPanels() {
+// Three panels in a row above the car; they grow with their height, so that they fill the same
+// part of the car's reflections however high they hang.
+MeshBuilder ceilingPanels(const StudioSize& size) {
+    const float h = size.panelHeight;
+    const vec3f halfExtents(0.3f * h, 0.05f, 0.13f * h);
     MeshBuilder mesh;
-    for (float z : {-2.2f, 0.0f, 2.2f})
-        mesh.append(roundedBox({1.6f, 0.05f, 0.7f}, 0.2f, {24, 8}), translation({0, 5.4f, z}));
+    for (float row : {-1.0f, 0.0f, 1.0f})
+        mesh.append(roundedBox(halfExtents, 0.2f, {24, 8}), translation({0, h + halfExtents.y, row * 0.41f * h}));
     return mesh;
 }
 
@@ -80,9 +104,10 @@ dw5::Model buildStudioModel() {
     const int marker = model.addMaterial({"studio_marker", "tzPerPixel", "studio_panel.png", 0.5f, 0.5f, 0.0f, 1, {1, 0.4f, 0}, false});
 
     dw5::Node root = transformNode("WHITE_STUDIO", identity());
-    root.children.push_back(meshNode("STUDIO_FLOOR", floorDisc(), model, floor));
-    root.children.push_back(meshNode("STUDIO_BACKDROP", backdrop(), model, wall));
-    dw5::Node panels = meshNode("STUDIO_LIGHT_PANELS", ceilingPanels(), model, panel);
+    const StudioSize size = studioSize();
+    root.children.push_back(meshNode("STUDIO_FLOOR", floorDisc(size), model, floor));
+    root.children.push_back(meshNode("STUDIO_BACKDROP", backdrop(size), model, wall));
+    dw5::Node panels = meshNode("STUDIO_LIGHT_PANELS", ceilingPanels(size), model, panel);
     panels.castShadows = false;
     root.children.push_back(std::move(panels));
 

@@ -49,12 +49,10 @@ float softRoundedRect(float x, float y, float hx, float hy, float corner, float 
     return 1 - smoothstep(-softness, softness, outside);
 }
 
-// Shadow pictures: dark where the shadow is, white and transparent around it, so that both a
-// multiplying and an alpha-blending shader ground the car.
-Rgba shadowPixel(float strength) {
-    const float s = clamp01(strength);
-    return {1 - 0.85f * s, 1 - 0.85f * s, 1 - 0.85f * s, s};
-}
+// Shadow pictures: black everywhere, the shadow in the alpha alone. The viewer alpha-blends them
+// onto the floor, so any lighter colour would lift a floor darker than itself, and a colour that
+// changed with the alpha would bleed into the soft edge when the picture is filtered.
+Rgba shadowPixel(float strength) { return {0, 0, 0, 0.85f * clamp01(strength)}; }
 
 }  // namespace
 
