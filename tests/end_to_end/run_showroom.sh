@@ -296,8 +296,11 @@ missing_showroom)
     sed -i 's/^TRACK=.*/TRACK=no_such_hall/' cfg/showroom_start.ini
     timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
     status=$?
-    [ "$status" -eq 0 ] || fail "exit status $status"
-    grep -qF "MESSAGE BOX [Error]: no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "no message box"
+    [ "$status" -eq 1 ] || fail "exit status $status"
+    # The user's own copy of the start settings was read.
+    grep -qF "MESSAGE BOX [Error]: Start settings $HOME/Documents/Velquor/cfg/showroom_start.ini:" "$work/stderr" ||
+        fail "the message box does not name the start settings file"
+    grep -qF "no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "no message box"
     grep -qF "checkShowroomINI failed" "$log" || fail "the log does not report the failed check"
     # The device reports its start in the log; without a window there is none.
     last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
@@ -308,7 +311,7 @@ missing_start_settings)
     rm -f cfg/showroom_start.ini
     timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
     status=$?
-    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ "$status" -eq 1 ] || fail "exit status $status"
     grep -qF "MESSAGE BOX [Error]: cfg/showroom_start.ini : START SETTINGS NOT FOUND " "$work/stderr" || fail "no message box"
     last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
     [ "$last" = "checkShowroomINI failed" ] || fail "the program went on after the check: $last"
