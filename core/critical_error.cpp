@@ -1,9 +1,7 @@
 #include "core/critical_error.h"
 
-#include <cstdio>
-
+#include "core/user_report.h"
 #include "platform/os/crash_handler.h"
-#include "platform/os/message_box.h"
 #include "platform/os/print.h"
 #include "platform/os/utf8.h"
 
@@ -17,15 +15,7 @@ void raiseCriticalError() {
 }
 
 void raiseCriticalError(const std::string& reason) {
-    os::print("%s", reason.c_str());
-    os::flushAll();
-    std::fputs(reason.c_str(), stderr);
-    std::fflush(stderr);
-    if (os::dialogsInteractive()) {
-        std::string text = reason;
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        os::messageBox("Error", text);
-    }
+    reportToUser(reason, ReportDialog::Show);
     raiseCriticalError();
 }
 

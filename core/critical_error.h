@@ -6,8 +6,7 @@
 [[noreturn]] void raiseCriticalError();
 
 // The same end for a caller whose reason the user must see: the reason (one or more lines, ending
-// in "\n") goes to standard output like every report, is repeated on standard error and, where
-// dialogs are allowed, shown in a message box titled "Error", so that a user who started the
+// in "\n") goes out through reportToUser with its message box, so that a user who started the
 // viewer learns why its window vanished without opening the log file.
 [[noreturn]] void raiseCriticalError(const std::string& reason);
 

@@ -4,12 +4,13 @@
 
 #include "core/ini_reader.h"
 #include "core/path.h"
+#include "platform/os/file_copy.h"
 #include "platform/os/files.h"
 #include "platform/os/print.h"
 
 namespace {
 
-constexpr const wchar_t* kDefaultsFolder = L"cfg/";
+constexpr const wchar_t* kSettingsFolder = L"cfg/";
 
 // Creates every missing level of the folder path, as far as it can.
 void createFolders(const std::wstring& folder) {
@@ -21,22 +22,22 @@ void createFolders(const std::wstring& folder) {
 
 }  // namespace
 
-void copyPerUserDefaults() {
+void copyPerUserDefaults(const std::wstring& installFolder) {
     const std::wstring base = INIReaderDocuments::resolveBaseFolder();
     // Without a base folder the per-user names are the working folder's own files.
     if (base.empty()) return;
-    const std::wstring userFolder = base + kDefaultsFolder;
+    const std::wstring userFolder = base + kSettingsFolder;
+    const std::wstring defaultsFolder = (installFolder.empty() ? L"" : installFolder + L"/") + kSettingsFolder;
     createFolders(base + L"cfg");
     if (!os::isFolder(userFolder)) {
         os::print("ERROR: cannot create the settings folder %S\n", userFolder.c_str());
         return;
     }
-    for (const os::FindEntry& entry : os::findFiles(std::wstring(kDefaultsFolder) + L"*.*")) {
+    for (const os::FindEntry& entry : os::findFiles(defaultsFolder + L"*.*")) {
         if (entry.isFolder) continue;
-        const std::wstring from = kDefaultsFolder + entry.name;
+        const std::wstring from = defaultsFolder + entry.name;
         const std::wstring to = userFolder + entry.name;
-        if (os::fileOpens(to) || os::isFolder(to)) continue;
-        if (!os::copyFileIfMissing(from, to))
+        if (os::copyFileIfMissing(from, to) == os::CopyResult::Failed)
             os::print("ERROR: cannot copy the default settings file %S to %S\n", from.c_str(), to.c_str());
     }
 }

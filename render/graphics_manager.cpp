@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "core/ini_reader.h"
+#include "core/user_report.h"
 #include "platform/os/print.h"
+#include "platform/os/utf8.h"
 #include "platform/window/display_modes.h"
 #include "platform/window/native_window.h"
 #include "render/camera/camera.h"
@@ -495,10 +497,12 @@ void GraphicsManager::compile(Node* root) {
 
 void (*GraphicsManager::missingShaderExit)(int code) = std::exit;
 
-Shader* GraphicsManager::getShader(const std::wstring& name) {
+Shader* GraphicsManager::getShader(const std::wstring& name, const std::wstring& requester) {
     Shader* shader = shaders.getShader(name);
     if (!shader) {
-        os::flushAll();
+        const std::wstring user = requester.empty() ? std::wstring() : L" (named by " + requester + L")";
+        reportToUser(os::toUtf8(L"ERROR: shader " + name + L" NOT FOUND" + user + L", the viewer cannot go on\n"),
+                     ReportDialog::Show);
         missingShaderExit(1);
         std::exit(1);  // a handler that returns ends the program all the same
     }

@@ -105,8 +105,9 @@ public:
     void compile(Node* root);
 
     // Resources and utilities.
-    // Exits with code 1 when the shader cannot be loaded.
-    Shader* getShader(const std::wstring& name);
+    // Exits with code 1 when the shader cannot be loaded. The user learns why (reportToUser):
+    // the shader and what asked for it (a model file; empty: the program itself).
+    Shader* getShader(const std::wstring& name, const std::wstring& requester = {});
     // What getShader does when a shader cannot be loaded, after flushing the output: ends the
     // program (std::exit). A tool that reads untrusted models in a loop may put a handler that
     // does not return here (one that throws), so the next model is read in the same process.

@@ -11,6 +11,7 @@
 #include "core/per_user_defaults.h"
 #include "core/redirect.h"
 #include "core/render_window.h"
+#include "core/user_report.h"
 #include "platform/os/message_box.h"
 #include "platform/os/print.h"
 #include "platform/os/utf8.h"
@@ -68,16 +69,25 @@ bool checkShowroomINI(std::wstring& errorText) {
         return false;
     }
 
-    bool ok = true;
+    // A name that cannot be read is reported as such: an empty name would say nothing.
+    std::wstring problems;
     const std::wstring track = start.getString(L"SHOWROOM", L"TRACK");
-    if (!Path::isSingleFolderName(track) ||
-        !Path::fileExists(L"content/showroom/" + track + L"/" + track + L".dw5")) {
-        errorText += track + L" : TRACK NOT FOUND \n";
-        ok = false;
+    if (track.empty()) {
+        problems += L"no TRACK in [SHOWROOM]\n";
+    } else if (!Path::isSingleFolderName(track) ||
+               !Path::fileExists(L"content/showroom/" + track + L"/" + track + L".dw5")) {
+        problems += track + L" : TRACK NOT FOUND \n";
     }
     const std::wstring car = start.getString(L"SHOWROOM", L"CAR");
-    if (!checkLodsINI(car, errorText)) ok = false;
-    return ok;
+    if (car.empty()) {
+        problems += L"no CAR in [SHOWROOM]\n";
+    } else {
+        checkLodsINI(car, problems);
+    }
+    if (problems.empty()) return true;
+    // The file that was read: the user's own copy or the working folder's.
+    errorText += L"Start settings " + start.fileName + L":\n" + problems;
+    return false;
 }
 
 bool checkLodsINI(const std::wstring& car, std::wstring& errorText) {
@@ -105,17 +115,32 @@ bool checkLodsINI(const std::wstring& car, std::wstring& errorText) {
     return ok;
 }
 
-void runShowroom(GraphicsSettings& settings, bool pictureMode) {
+int runShowroom(GraphicsSettings& settings, bool pictureMode) {
     std::wstring errorText;
-    if (checkShowroomINI(errorText)) {
-        windowClassName() = L"vqShowroomW";
-        Game game(L"Velquor", settings);
-        game.root->addChild(new ShowroomScreen(&game, pictureMode));
-        game.run();
-    } else {
+    if (!checkShowroomINI(errorText)) {
         os::messageBox(L"Error", errorText);
         os::print("checkShowroomINI failed\n");
+        return 1;
     }
+    windowClassName() = L"vqShowroomW";
+    Game game(L"Velquor", settings);
+    auto* screen = new ShowroomScreen(&game, pictureMode);
+    game.root->addChild(screen);
+    game.run();
+    if (!pictureMode) return 0;
+    // A caller that runs picture mode wants the image: a run without one has failed.
+    const std::wstring failure = screen->previewFailure();
+    if (failure.empty()) return 0;
+    reportToUser(os::toUtf8(L"ERROR: picture mode saved no preview: " + failure + L"\n"), ReportDialog::None);
+    return 1;
+}
+
+void prepareSettings(GraphicsSettings& settings) {
+    // The defaults come from the install's own folder; the per-user folder is still worked out
+    // in the start folder, as the first per-user read below would.
+    copyPerUserDefaults(redirectTarget());
+    settings.load();
+    applyRedirect();
 }
 
 int wWinMain(int argc, const char* const* argv) {
@@ -125,13 +150,9 @@ int wWinMain(int argc, const char* const* argv) {
     DebugLog log;
     CrashGuard crashGuard(L"vqShowroom.pdb");
     // COM has no counterpart here.
-    // The first per-user read follows: the user's folder gets the defaults it lacks before it.
-    copyPerUserDefaults();
     GraphicsSettings settings;
-    settings.load();
-    applyRedirect();
+    prepareSettings(settings);
     INIReader product(L"system/cfg/velquor.ini");
     INIReader::warningsAsErrors = product.getInt(L"VELQUOR", L"WARNINGS_AS_ERRORS") != 0;
-    runShowroom(settings, isPictureMode(getCommandLineArgs()));
-    return 0;
+    return runShowroom(settings, isPictureMode(getCommandLineArgs()));
 }

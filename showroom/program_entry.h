@@ -14,8 +14,9 @@ std::vector<std::wstring> getCommandLineArgs();
 // Argument 1 is exactly "pictureMode".
 bool isPictureMode(const std::vector<std::wstring>& args);
 
-// True when the per-user start settings may be used: they must be readable, the showroom's
-// model file must exist and checkLodsINI must pass. Only appends to errorText.
+// True when the per-user start settings may be used: they must be readable, name a showroom and
+// a car, the showroom's model file must exist and checkLodsINI must pass. Only appends to
+// errorText; a refusal names the start settings file that was read, then each problem.
 bool checkShowroomINI(std::wstring& errorText);
 // True when every level-of-detail file named in the car's "data/lods.ini" exists. Only appends
 // to errorText.
@@ -23,8 +24,14 @@ bool checkLodsINI(const std::wstring& car, std::wstring& errorText);
 
 // Runs the checks and, when they pass, the showroom until it quits (the settings are lent to the
 // application object); otherwise shows the problems in a message box titled "Error", prints
-// "checkShowroomINI failed\n" and opens no window.
-void runShowroom(GraphicsSettings& settings, bool pictureMode);
+// "checkShowroomINI failed\n" and opens no window. The exit status: 0 after a run, 1 after a
+// refused start or a picture-mode run that saved no preview (reported to the user).
+int runShowroom(GraphicsSettings& settings, bool pictureMode);
 
-// The whole start-up and teardown sequence; always 0.
+// The settings steps of the start, in this order: the per-user folder receives the defaults it
+// lacks from the install's folder (where "redirect.ini" points, else the start folder), the video
+// settings are read, then the redirect moves the working folder.
+void prepareSettings(GraphicsSettings& settings);
+
+// The whole start-up and teardown sequence; its result is runShowroom's.
 int wWinMain(int argc, const char* const* argv);

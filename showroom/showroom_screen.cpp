@@ -134,6 +134,14 @@ std::wstring ShowroomScreen::previewPath(const std::wstring& carName, const std:
     return L"content\\cars\\" + carName + L"\\skins\\" + skinName + L"\\preview_original.jpg";
 }
 
+std::wstring ShowroomScreen::previewFailure() const {
+    if (cameraManager->screenshotPathSaved) return {};
+    if (!previewRequested) return L"the run ended before the preview was due";
+    if (cameraManager->screenshotPath.empty())
+        return L"car \"" + car->getCarName() + L"\" has no usable skin (selected: \"" + gui->getSelectedSkin() + L"\")";
+    return cameraManager->screenshotPath + L" could not be written";
+}
+
 void ShowroomScreen::render(float dt) {
     showroom->updateMusic();
     if (pictureMode) updatePictureMode(dt);

@@ -45,6 +45,8 @@ public:
     // "content\cars\<car>\skins\<skin>\preview_original.jpg"; empty when either name is empty or
     // not a single folder name, so a settings value cannot send the image elsewhere.
     static std::wstring previewPath(const std::wstring& carName, const std::wstring& skinName);
+    // Why picture mode has saved no preview so far; empty once one was saved.
+    std::wstring previewFailure() const;
 
     CarModel* car = nullptr;             // a child object
     Node* blurredNode = nullptr;         // "BLURRED_NODE": the environments

@@ -231,22 +231,6 @@ std::vector<FindEntry> findFiles(const std::wstring& pattern) {
     return result;
 }
 
-bool copyFileIfMissing(const std::wstring& from, const std::wstring& to) {
-    const std::string target = nativePath(to);
-    if (target.empty() || exists(target)) return false;
-    std::string bytes;
-    if (!readWholeFile(from, bytes)) return false;
-    const std::string temporary = target + ".tmp-" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(temporary.c_str(), "wbx");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    // link, unlike rename, fails when the name has appeared meanwhile.
-    ok = ok && ::link(temporary.c_str(), target.c_str()) == 0;
-    ::unlink(temporary.c_str());
-    return ok;
-}
-
 bool createFolder(const std::wstring& path) {
     if (path.empty()) return false;
     return ::mkdir(nativePath(path).c_str(), 0777) == 0;

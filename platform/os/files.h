@@ -52,12 +52,6 @@ bool wildcardMatch(const std::wstring& pattern, const std::wstring& name);
 // the folder was created; false when it could not be created or something is already there.
 bool createFolder(const std::wstring& path);
 
-// Copies the file from to the path to, unless something (a file, a folder, a link) is already at
-// to: an existing file is never replaced. The copy is written to a temporary file beside to and
-// then linked into place, so no half-written file ever appears under the name to. True when the
-// copy was made; false when to was there already or the copy failed (nothing is left behind).
-bool copyFileIfMissing(const std::wstring& from, const std::wstring& to);
-
 // Case-insensitive comparison of two names, as the file system of Windows compares them.
 bool namesEqualIgnoringCase(const std::wstring& a, const std::wstring& b);
 // Ordering used by findFiles: ignoring case, ties in code-unit order.

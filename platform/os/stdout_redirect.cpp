@@ -15,6 +15,8 @@ bool redirectStandardOutput(const std::wstring& path) {
     std::fflush(stdout);
     bool moved = ::dup2(fd, STDOUT_FILENO) >= 0;
     ::close(fd);
+    // A file would be fully buffered: a crash would take the last lines of the log with it.
+    if (moved) std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     return moved;
 }
 

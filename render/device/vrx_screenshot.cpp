@@ -48,7 +48,7 @@ ReadBack readBackBuffer(img::Image& out) {
 
 bool vrxReadBackBuffer(img::Image& out) { return readBackBuffer(out) == ReadBack::Ok; }
 
-void vrxSaveScreenshot(const std::wstring& path, int32_t type) {
+bool vrxSaveScreenshot(const std::wstring& path, int32_t type) {
     img::SaveFormat format;
     switch (type) {
         case 1: format = img::SaveFormat::PNG; break;
@@ -59,8 +59,11 @@ void vrxSaveScreenshot(const std::wstring& path, int32_t type) {
     img::Image image;
     std::string error;
     const ReadBack read = readBackBuffer(image);
-    if (read == ReadBack::NoBuffer || read == ReadBack::NoCopy) return;
-    if (read == ReadBack::ReadFailed || !img::saveImageFile(path, format, image, &error))
+    if (read == ReadBack::NoBuffer || read == ReadBack::NoCopy) return false;
+    if (read == ReadBack::ReadFailed || !img::saveImageFile(path, format, image, &error)) {
         os::print("ERROR: vrxSaveScreenshot could not save %S (%s)\n", path.c_str(),
                   error.empty() ? "read-back failed" : error.c_str());
+        return false;
+    }
+    return true;
 }

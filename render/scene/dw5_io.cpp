@@ -174,7 +174,7 @@ void DW5IO::readMaterial() {
     if (!read(name, "material name") || !read(shaderName, "shader name")) return;
     auto material = std::make_shared<Material>(L"", graphics);
     material->name = name;
-    material->setShader(shaderName);
+    material->setShader(shaderName, modelPath);
     // Appended before its records are read, so a material cut short still holds its index.
     materialList.materials.push_back(material);
 

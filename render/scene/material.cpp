@@ -48,8 +48,8 @@ Material::Material(const Material& source)
 
 Material::~Material() = default;
 
-void Material::setShader(const std::wstring& shaderName) {
-    Shader* found = graphics->getShader(shaderName);
+void Material::setShader(const std::wstring& shaderName, const std::wstring& requester) {
+    Shader* found = graphics->getShader(shaderName, requester);
     if (found == shader) return;
     rebuild(found);
 }

@@ -48,9 +48,10 @@ public:
     ~Material();
     Material& operator=(const Material&) = delete;
 
-    // Looks the shader up (fatal when missing) and rebuilds buffers, variables and slots; values
-    // and textures survive for the names both shaders share.
-    void setShader(const std::wstring& shaderName);
+    // Looks the shader up (fatal when missing, naming the requester: the model file that holds
+    // the material) and rebuilds buffers, variables and slots; values and textures survive for
+    // the names both shaders share.
+    void setShader(const std::wstring& shaderName, const std::wstring& requester = {});
     MaterialVar* getVar(const std::wstring& varName);
     void setVar(const std::wstring& varName, float value);
     void setVar(const std::wstring& varName, const vec3f& value);

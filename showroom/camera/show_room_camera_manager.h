@@ -115,6 +115,7 @@ public:
     bool captureWithoutBackground = false;  // nothing in the showroom sets it
     vec4f captureClearColor{0, 0, 0, 0};
     std::wstring screenshotPath;  // empty: the default name
+    bool screenshotPathSaved = false;  // an image reached screenshotPath
     vec3f startPosition{0, 0, 0};
     float pitch = 75;  // degrees from +Y
     float pitchMin = orbit::kPitchMin;

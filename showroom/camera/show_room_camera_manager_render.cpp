@@ -64,7 +64,7 @@ void ShowRoomCameraManager::takeScreenshot() {
     flashTimer = 1.0f;
     if (!screenshotPath.empty()) {
         // The picture-mode preview is always a JPEG, whatever the screenshot format.
-        vrxSaveScreenshot(screenshotPath, kJpeg);
+        if (vrxSaveScreenshot(screenshotPath, kJpeg)) screenshotPathSaved = true;
         return;
     }
     const std::wstring folder = screenshotFolder();

@@ -8,6 +8,8 @@
 #   run_showroom.sh cursor_after_free_camera <program> <run folder> <cursor probe>
 #   run_showroom.sh first_run       <program> <run folder>
 #   run_showroom.sh fatal_end       <program> <run folder>
+#   run_showroom.sh missing_shader  <program> <run folder>
+#   run_showroom.sh picture_mode_without_skin <program> <run folder>
 set -u
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
@@ -235,6 +237,24 @@ fatal_end)
     grep -qF "cannot initialize Post Processing" "$work/stderr" || fail "the reason is not on standard error"
     grep -qF "cannot initialize Post Processing" "$log" || fail "the reason is not in the log"
     ;;
+missing_shader)
+    # A shader that only the car's model names: the viewer ends with the lookup's status, and the
+    # user sees which shader and which model.
+    rm -f system/shaders/win/tzCarPaint_ps.fxo
+    timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status"
+    grep -qF "shader tzCarPaint NOT FOUND (named by content/cars/$(start_key CAR)/" "$work/stderr" ||
+        fail "the reason is not on standard error"
+    ;;
+picture_mode_without_skin)
+    sed -i '/^SKIN=/d' cfg/showroom_start.ini
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status"
+    grep -qF "ERROR: picture mode saved no preview: car \"$(start_key CAR)\" has no usable skin" "$work/stderr" ||
+        fail "the failure is not on standard error"
+    ;;
 picture_mode)
     car=$(start_key CAR)
     skin=$(start_key SKIN)
@@ -296,8 +316,11 @@ missing_showroom)
     sed -i 's/^TRACK=.*/TRACK=no_such_hall/' cfg/showroom_start.ini
     timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
     status=$?
-    [ "$status" -eq 0 ] || fail "exit status $status"
-    grep -qF "MESSAGE BOX [Error]: no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "no message box"
+    [ "$status" -eq 1 ] || fail "exit status $status"
+    # The user's own copy of the start settings was read.
+    grep -qF "MESSAGE BOX [Error]: Start settings $HOME/Documents/Velquor/cfg/showroom_start.ini:" "$work/stderr" ||
+        fail "the message box does not name the start settings file"
+    grep -qF "no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "no message box"
     grep -qF "checkShowroomINI failed" "$log" || fail "the log does not report the failed check"
     # The device reports its start in the log; without a window there is none.
     last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
@@ -308,7 +331,7 @@ missing_start_settings)
     rm -f cfg/showroom_start.ini
     timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
     status=$?
-    [ "$status" -eq 0 ] || fail "exit status $status"
+    [ "$status" -eq 1 ] || fail "exit status $status"
     grep -qF "MESSAGE BOX [Error]: cfg/showroom_start.ini : START SETTINGS NOT FOUND " "$work/stderr" || fail "no message box"
     last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
     [ "$last" = "checkShowroomINI failed" ] || fail "the program went on after the check: $last"

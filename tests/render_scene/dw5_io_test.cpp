@@ -435,4 +435,33 @@ TEST_F(Dw5Read, DeepNestingIsCut) {
     EXPECT_EQ(depth, DW5IO::kMaxDepth - 1);
 }
 
+// The program ends (status 1) on a shader it lacks; the user, who sees no log, learns on standard
+// error which shader and which model file named it.
+TEST_F(Dw5Read, AMissingShaderEndsWithTheReasonOnStandardError) {
+    struct Ended {
+        int code;
+    };
+    ::setenv("SHOWROOM_NO_DIALOGS", "1", 1);
+    GraphicsManager::missingShaderExit = [](int code) { throw Ended{code}; };
+    dw5::Model model = showcase();
+    model.materials[1].shaderName = "tzNoSuchShader";
+    const std::wstring path = writeModel("unknown_shader.dw5", model, 6);
+    DW5IO reader(graphics);
+    int code = 0;
+    testing::internal::CaptureStderr();
+    captured([&] {
+        try {
+            delete reader.load(path);
+        } catch (const Ended& ended) {
+            code = ended.code;
+            delete reader.root;  // the tree read so far
+        }
+    });
+    const std::string err = testing::internal::GetCapturedStderr();
+    GraphicsManager::missingShaderExit = std::exit;
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(contains(err, "tzNoSuchShader")) << err;
+    EXPECT_TRUE(contains(err, (folder / "unknown_shader.dw5").string())) << err;
+}
+
 }  // namespace

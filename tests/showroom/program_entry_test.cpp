@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/graphics_settings.h"
+#include "core/ini_reader.h"
 #include "showroom/program_entry.h"
 #include "tests/showroom/game_fixture.h"
 
@@ -46,11 +47,14 @@ TEST_F(ProgramEntryTest, CompleteContentPasses) {
     EXPECT_EQ(text, L"");
 }
 
+// A refusal names the start settings file it read, then each problem.
+constexpr const wchar_t* kRefused = L"Start settings cfg/showroom_start.ini:\n";
+
 TEST_F(ProgramEntryTest, MissingShowroomAndLodsListsBothInOrder) {
     writeStart("nowhere", "gt");
-    std::wstring text = L"";
+    std::wstring text = L"kept";
     EXPECT_FALSE(checkShowroomINI(text));
-    EXPECT_EQ(text, L"nowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt");
+    EXPECT_EQ(text, L"kept" + std::wstring(kRefused) + L"nowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt");
 }
 
 TEST_F(ProgramEntryTest, MissingShowroomAloneFails) {
@@ -59,7 +63,26 @@ TEST_F(ProgramEntryTest, MissingShowroomAloneFails) {
     writeCarFile("gt", "gt.dw5");
     std::wstring text;
     EXPECT_FALSE(checkShowroomINI(text));
-    EXPECT_EQ(text, L"nowhere : TRACK NOT FOUND \n");
+    EXPECT_EQ(text, kRefused + std::wstring(L"nowhere : TRACK NOT FOUND \n"));
+}
+
+// Start settings whose names cannot be read say which file and which name, not " : TRACK NOT FOUND".
+TEST_F(ProgramEntryTest, UnreadableNamesAreReportedWithTheStartFile) {
+    writeShowroom("hall");
+    writeLods("gt", "[LOD_0]\nFILE=gt.dw5\n");
+    writeCarFile("gt", "gt.dw5");
+    const std::vector<std::pair<std::string, std::wstring>> cases = {
+        {"PK\x03\x04 not a settings file\n", L"no TRACK in [SHOWROOM]\nno CAR in [SHOWROOM]\n"},
+        {"[SHOWROOM]\nTRACK=hall\n", L"no CAR in [SHOWROOM]\n"},
+        {"[SHOWROOM]\nCAR=gt\nTRACK=\n", L"no TRACK in [SHOWROOM]\n"},
+    };
+    for (const auto& [content, problems] : cases) {
+        SCOPED_TRACE(content);
+        write("cfg/showroom_start.ini", content);
+        std::wstring text;
+        EXPECT_FALSE(checkShowroomINI(text));
+        EXPECT_EQ(text, kRefused + problems);
+    }
 }
 
 TEST_F(ProgramEntryTest, LodCases) {
@@ -119,7 +142,8 @@ TEST_F(ProgramEntryTest, NamesThatLeaveTheContentFoldersFail) {
     writeStart("../hall", "../showroom");
     std::wstring text;
     EXPECT_FALSE(checkShowroomINI(text));
-    EXPECT_EQ(text, L"../hall : TRACK NOT FOUND \n../showroom : Error cannot find lods.ini for car ../showroom");
+    EXPECT_EQ(text, kRefused + std::wstring(L"../hall : TRACK NOT FOUND \n../showroom : Error cannot find lods.ini "
+                                            L"for car ../showroom"));
 }
 
 TEST(PictureModeArgument, OnlyAnExactArgumentOneSelectsIt) {
@@ -145,24 +169,47 @@ TEST(CommandLine, ArgumentsAreKeptAndListed) {
     EXPECT_EQ(out, "0:/bin/showroom\n1:pictureMode\n2:\xc3\xa9t\xc3\xa9\n");
 }
 
-TEST_F(ProgramEntryTest, FailedChecksShowTheProblemsAndOpenNoWindow) {
+TEST_F(ProgramEntryTest, FailedChecksShowTheProblemsOpenNoWindowAndEndWithStatus1) {
     // First without any start settings, then with settings that name missing content.
     const std::vector<std::pair<bool, std::string>> cases = {
         {false, "cfg/showroom_start.ini : START SETTINGS NOT FOUND \n"},
-        {true, "nowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt"},
+        {true, "Start settings cfg/showroom_start.ini:\nnowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt"},
     };
     for (const auto& [withStart, message] : cases) {
         SCOPED_TRACE(message);
         if (withStart) writeStart("nowhere", "gt");
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        runShowroom(settings, false);
+        const int status = runShowroom(settings, false);
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
         EXPECT_EQ(out, "checkShowroomINI failed\n");
         EXPECT_EQ(err, "MESSAGE BOX [Error]: " + message + "\n");
         EXPECT_EQ(settings.windowHandle, nullptr);
     }
+}
+
+// An install whose start folder holds only "redirect.ini": the user's settings are seeded from
+// the folder it points to before the video settings are read.
+TEST(StartSettings, ARedirectedInstallSeedsThePerUserSettingsFromItsTarget) {
+    testing_support::TempFolder folder;
+    folder.write("redirect.ini", "[REDIRECT]\nPATH=install\n");
+    folder.write("install/cfg/video.ini", "[VIDEO]\nWIDTH=1234\nHEIGHT=567\n");
+    folder.write("install/cfg/showroom_start.ini", "[SHOWROOM]\nCAR=gt\nTRACK=hall\n");
+    GraphicsSettings settings;
+    gametest::captured([&] { prepareSettings(settings); });
+    EXPECT_EQ(std::filesystem::current_path(), folder.path() / "install");
+    EXPECT_EQ(settings.width, 1234);
+    EXPECT_EQ(settings.height, 567);
+    // Later per-user reads find the user's own complete copies.
+    for (const wchar_t* name : {L"cfg/video.ini", L"cfg/showroom_start.ini"}) {
+        INIReaderDocuments file(name);
+        EXPECT_NE(file.fileName, name);
+        EXPECT_TRUE(file.ready);
+    }
+    INIReaderDocuments start(L"cfg/showroom_start.ini");
+    EXPECT_EQ(start.getString(L"SHOWROOM", L"CAR"), L"gt");
 }
 
 }  // namespace

@@ -143,6 +143,30 @@ TEST_F(ShowroomScreenTest, PictureModeRequestsThePreviewTwiceThenQuits) {
     EXPECT_TRUE(game->quitRequested);
 }
 
+// A picture-mode run that saved no preview says why (the start then ends with a failure status).
+TEST_F(ShowroomScreenTest, PictureModeSaysWhyNoPreviewWasSaved) {
+    build(true);
+    ShowRoomCameraManager* manager = screen->cameraManager;
+    const auto failureHas = [&](const std::wstring& part) {
+        return screen->previewFailure().find(part) != std::wstring::npos;
+    };
+    EXPECT_TRUE(failureHas(L"ended before the preview was due"));
+    // Start settings that name no skin leave nothing to save into.
+    screen->gui->rememberedSkin.clear();
+    for (int frames = 0; !screen->previewRequested && frames < 200; ++frames) screen->render(1.0f / 30);
+    EXPECT_FALSE(manager->screenshotRequested);
+    EXPECT_TRUE(failureHas(L"car \"vantor_gt\" has no usable skin")) << screen->previewFailure();
+    // A skin without a folder: the save fails.
+    screen->gui->rememberedSkin = L"no_such_skin";
+    screen->render(1.0f / 30);
+    gametest::captured([&] { manager->takeScreenshot(); });
+    EXPECT_TRUE(failureHas(L"no_such_skin\\preview_original.jpg could not be written")) << screen->previewFailure();
+    // Saved once: no failure.
+    manager->screenshotPath = L"preview.jpg";
+    manager->takeScreenshot();
+    EXPECT_EQ(screen->previewFailure(), L"");
+}
+
 TEST_F(ShowroomScreenTest, EscapeFadesOutOnceThenQuits) {
     build(false);
     ShowRoomCameraManager* manager = screen->cameraManager;

@@ -1,12 +1,14 @@
 // The per-user folder receives the working folder's default settings before the first per-user
 // read. The base folder is worked out once per process, so each test runs in a process of its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 
 #include "core/ini_reader.h"
 #include "core/per_user_defaults.h"
+#include "platform/os/file_copy.h"
 #include "tests/support/temp_folder.h"
 
 using testing_support::TempFolder;
@@ -24,6 +26,21 @@ void writeWorkingFolder(const TempFolder& folder) {
     folder.write("cfg/showroom_start.ini", kStart);
 }
 
+int filesIn(const std::filesystem::path& folder) {
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+    return files;
+}
+
+// Standard output of one seeding.
+std::string seed() {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    copyPerUserDefaults();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+}
+
 TEST(PerUserDefaults, AFreshHomeGetsACompleteCopyOfEveryDefault) {
     TempFolder folder;
     writeWorkingFolder(folder);
@@ -36,10 +53,7 @@ TEST(PerUserDefaults, AFreshHomeGetsACompleteCopyOfEveryDefault) {
     EXPECT_EQ(folder.read("Documents/Velquor/cfg/showroom_start.ini"), kStart);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Documents/Velquor/cfg/notes"));
     // Nothing but the copies: no temporary file is left beside them.
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path() / "Documents/Velquor/cfg"))
-        ++files;
-    EXPECT_EQ(files, 2);
+    EXPECT_EQ(filesIn(folder.path() / "Documents/Velquor/cfg"), 2);
     // The per-user reader now reads the user's copy.
     INIReaderDocuments video(L"cfg/video.ini");
     EXPECT_NE(video.fileName, L"cfg/video.ini");
@@ -75,16 +89,53 @@ TEST(PerUserDefaults, AFolderThatCannotBeMadeIsReportedAndTheStartGoesOn) {
     folder.write("system/cfg/inireaderdocuments.ini", kDocuments);
     folder.write("cfg/video.ini", kVideo);
     folder.write("Documents/Velquor/cfg", "a file where the folder should be");
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    copyPerUserDefaults();
-    std::fflush(stdout);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = seed();
     EXPECT_NE(out.find("ERROR: cannot create the settings folder "), std::string::npos) << out;
     EXPECT_EQ(folder.read("Documents/Velquor/cfg"), "a file where the folder should be");
     // The working folder's copy still serves the reader.
     INIReaderDocuments video(L"cfg/video.ini");
     EXPECT_EQ(video.getInt(L"VIDEO", L"WIDTH"), 1280);
+}
+
+// An empty per-user file is what a copy cut short by a power cut leaves: it counts as missing.
+TEST(PerUserDefaults, AnEmptyPerUserFileIsReplacedByTheDefault) {
+    TempFolder folder;
+    writeWorkingFolder(folder);
+    folder.write("Documents/Velquor/cfg/video.ini", "");
+    EXPECT_EQ(seed(), "");
+    EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), kVideo);
+    EXPECT_EQ(filesIn(folder.path() / "Documents/Velquor/cfg"), 2);
+}
+
+// Temporary files of an earlier run that had this process id block nothing.
+TEST(PerUserDefaults, LeftoverTemporaryFilesDoNotBlockTheCopy) {
+    TempFolder folder;
+    writeWorkingFolder(folder);
+    const std::string stale = "Documents/Velquor/cfg/video.ini.tmp-" + std::to_string(::getpid());
+    for (const std::string& name : {stale, stale + "-0", stale + "-1"}) folder.write(name, "half a copy");
+    EXPECT_EQ(seed(), "");
+    EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), kVideo);
+}
+
+// FAT and some shared folders have no hard links, some network folders no exclusive rename
+// either: the defaults still arrive, and the user's own file is still kept.
+TEST(PerUserDefaults, WithoutHardLinksTheCopyIsMadeAndNothingIsReplaced) {
+    TempFolder folder;
+    writeWorkingFolder(folder);
+    const std::filesystem::path userFolder = folder.path() / "Documents/Velquor/cfg";
+    for (const os::CopyPlacement limit :
+         {os::CopyPlacement::NoHardLinks, os::CopyPlacement::NoHardLinksNorExclusiveRename}) {
+        SCOPED_TRACE(static_cast<int>(limit));
+        std::filesystem::remove_all(userFolder);
+        folder.write("Documents/Velquor/cfg/showroom_start.ini", "[SHOWROOM]\nCAR=mine\n");
+        os::setCopyPlacementForTests(limit);
+        const std::string out = seed();
+        os::setCopyPlacementForTests(os::CopyPlacement::Any);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), kVideo);
+        EXPECT_EQ(folder.read("Documents/Velquor/cfg/showroom_start.ini"), "[SHOWROOM]\nCAR=mine\n");
+        EXPECT_EQ(filesIn(userFolder), 2);
+    }
 }
 
 }  // namespace

@@ -68,6 +68,20 @@ TEST(DebugLog, EveryRunStartsTheLogEmpty) {
     EXPECT_EQ(folder.read(logFile), "new run\n");
 }
 
+// A process that dies without flushing (a crash, a kill) still leaves every finished line.
+TEST(DebugLog, EveryLineIsInTheLogBeforeAnUnflushedEnd) {
+    TempFolder folder;
+    EXPECT_EXIT(
+        {
+            DebugLog log;
+            os::print("first line\n");
+            os::print("last line\n");
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+    EXPECT_EQ(folder.read(logFile), "first line\nlast line\n");
+}
+
 TEST(DebugLog, KeepsStandardOutputWhenTheLogCannotBeOpened) {
     TempFolder folder;
     // The log's folder cannot be created: "Velquor" is a file.
