@@ -540,6 +540,8 @@ public:
     // GLSL 4.50 core source of one stage. Source that starts with "DXBC" (a Direct3D blob) or does
     // not compile fails with InvalidArg; the compiler's log is in lastShaderLog().
     Result createVertexShader(const void* source, std::size_t size, VertexShader** out);
+    // A pixel shader that declares `uniform uint boundTextureSlots;` reads in bit n whether its
+    // texture slot n holds a view at the draw: an empty slot samples (0,0,0,0) like a black one.
     Result createPixelShader(const void* source, std::size_t size, PixelShader** out);
     const std::string& lastShaderLog() const;
     Result createQuery(QueryType type, Query** out);
