@@ -519,6 +519,9 @@ namespace createFlag {
 constexpr uint32_t SingleThreaded = 0x1, Debug = 0x2;
 }
 
+// True when a GL renderer string names a software rasterizer (Mesa's llvmpipe or softpipe).
+bool isSoftwareRasterizer(const std::string& glRenderer);
+
 class Device : public Object {
 public:
     FeatureLevel featureLevel() const;
