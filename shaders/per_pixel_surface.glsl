@@ -1,5 +1,5 @@
 // The lit surface of the per-pixel mesh shaders: diffuse texture and colour, ambient, emission
-// coloured by the texture and a specular highlight, lit by the sun and ambient of cbLighting, the sun shadowed by the cascades.
+// (coloured by the diffuse texture when there is one) and a specular highlight, lit by the sun and ambient of cbLighting, the sun shadowed by the cascades.
 #include "common.glsl"
 
 layout(std140, binding = 4) uniform cbMaterial {
@@ -11,6 +11,8 @@ layout(std140, binding = 4) uniform cbMaterial {
 };
 
 layout(binding = 0) uniform sampler2D txDiffuse;
+// Bit n: texture slot n holds a texture (set by the device at each draw).
+uniform uint boundTextureSlots;
 // The cascades' depth-only maps, cascade i in layer i of one array, compared by its sampler (the
 // shadow-comparison one: LESS, bilinear, clamped; see [SAMPLERS]): one lookup gives the lit share
 // of the 2 x 2 texels round the point. Slots 7 and 8 hold the same array for the other cascades.
@@ -66,8 +68,10 @@ Surface shadeSurface() {
     float highlight = diffuse > 0.0 ? pow(max(dot(s.n, halfway), 0.0), max(tzSpecularEXP, 1.0)) * tzSpecular : 0.0;
     // Shadow takes only the sun; ambient and emissive stay.
     vec3 sun = sunColor.rgb * (diffuse > 0.0 ? sunVisibility(vWorldPos) : 0.0);
-    // Emission shows the texture's colour, so a surface can glow with a picture (a mirror's image).
-    s.lit = s.albedo.rgb * (ambientColor * tzAmbient.rgb + sun * diffuse) + tzEmissive * texel.rgb;
+    // Emission shows the texture's colour, so a surface can glow with a picture (a mirror's image);
+    // without a texture it glows in its plain colour (an empty slot samples black).
+    vec3 glow = (boundTextureSlots & 1u) != 0u ? texel.rgb : vec3(1.0);
+    s.lit = s.albedo.rgb * (ambientColor * tzAmbient.rgb + sun * diffuse) + tzEmissive * glow;
     s.specular = sun * highlight;
     return s;
 }

@@ -1,6 +1,7 @@
 // The immediate context: Direct3D-like slot state, applied to GL at draw time.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/gpu/internal.h"
 
@@ -88,17 +89,31 @@ bool boundAsTarget(const ContextState& s, const Texture2D* texture) {
     return s.depth && s.depth->texture() == texture;
 }
 
+// Width and height of the mip level a target view writes.
+template <class View>
+std::pair<uint32_t, uint32_t> viewExtent(const View* v) {
+    const Texture2DDesc& d = v->texture()->desc();
+    return {mipExtent(d.width, v->desc().mipSlice), mipExtent(d.height, v->desc().mipSlice)};
+}
+
 bool applyTargets(ContextState& s) {
     if (s.targetsDirty) {
         GLenum buffers[kRenderTargetSlots];
         bool any = false;
+        std::pair<uint32_t, uint32_t> extent{0, 0};
+        s.targetsSameSize = true;
+        auto noteExtent = [&](std::pair<uint32_t, uint32_t> e) {
+            if (any && e != extent) s.targetsSameSize = false;
+            extent = e;
+            any = true;
+        };
         for (uint32_t i = 0; i < kRenderTargetSlots; ++i) {
             auto* v = static_cast<RenderTargetViewImpl*>(s.targets[i].get());
             if (v) {
                 attach(s.drawFbo, GL_COLOR_ATTACHMENT0 + i, texImpl(v->texture()), v->desc().mipSlice,
                        v->desc().firstArraySlice, v->layered);
                 buffers[i] = GL_COLOR_ATTACHMENT0 + i;
-                any = true;
+                noteExtent(viewExtent(v));
             } else {
                 glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0 + i, 0, 0);
                 buffers[i] = GL_NONE;
@@ -109,7 +124,7 @@ bool applyTargets(ContextState& s) {
         if (auto* d = static_cast<DepthStencilViewImpl*>(s.depth.get())) {
             attach(s.drawFbo, depthAttachment(texImpl(d->texture())), texImpl(d->texture()), d->desc().mipSlice,
                    d->desc().firstArraySlice, d->layered);
-            any = true;
+            noteExtent(viewExtent(d));
         }
         s.targetsComplete =
             any && glCheckNamedFramebufferStatus(s.drawFbo, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -255,13 +270,17 @@ void applyShaderResources(ContextState& s) {
     };
     bindBlocks(vs, s.vsBuffers, 0);
     bindBlocks(ps, s.psBuffers, kPixelBlockBase);
-    // Textures and samplers; an empty or mismatched slot samples a transparent dummy.
+    // Textures and samplers; an empty or mismatched slot samples a transparent dummy. Returns the
+    // slots that hold a view.
     auto bindTextures = [&](const std::vector<TextureUse>& uses, Ref<ShaderResourceView>* views,
                             Ref<SamplerState>* samplers, const std::vector<uint32_t>* samplerSlots) {
+        uint32_t bound = 0;
         for (size_t i = 0; i < uses.size(); ++i) {
             const TextureUse& u = uses[i];
             ShaderResourceView* v = u.slot < kShaderResourceSlots ? views[u.slot].get() : nullptr;
-            GLuint texture = v && v->glTarget() == u.target ? v->glName() : dummyTexture(s, u.target, u.shadow, u.integer);
+            const bool held = v && v->glTarget() == u.target;
+            if (held) bound |= 1u << u.slot;
+            GLuint texture = held ? v->glName() : dummyTexture(s, u.target, u.shadow, u.integer);
             glBindTextureUnit(static_cast<GLuint>(u.unit), texture);
             bool multisample = u.target == GL_TEXTURE_2D_MULTISAMPLE || u.target == GL_TEXTURE_2D_MULTISAMPLE_ARRAY;
             GLuint sampler = 0;
@@ -272,9 +291,16 @@ void applyShaderResources(ContextState& s) {
             }
             glBindSampler(static_cast<GLuint>(u.unit), sampler);
         }
+        return bound;
     };
     if (vs) bindTextures(vs->textures, s.vsViews, s.vsSamplers, nullptr);
-    if (ps) bindTextures(ps->textures, s.psViews, s.psSamplers, &ps->slots());
+    if (ps) {
+        const uint32_t bound = bindTextures(ps->textures, s.psViews, s.psSamplers, &ps->slots());
+        if (ps->boundSlotsLocation >= 0 && bound != ps->appliedBoundSlots) {
+            glProgramUniform1ui(psProgram, ps->boundSlotsLocation, bound);
+            ps->appliedBoundSlots = bound;
+        }
+    }
 }
 
 void applyVertexInput(ContextState& s) {
@@ -627,6 +653,7 @@ void Context::draw(uint32_t vertexCount, uint32_t startVertex) {
     countCall(test::Call::Draw);
     GLenum mode;
     if (vertexCount == 0 || !prepareDraw(*ctx_, mode)) return;
+    if (ctx_->overwriteWatch.on) noteDraw(*ctx_, startVertex, vertexCount);
     glDrawArrays(mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
 }
 
@@ -634,6 +661,7 @@ void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t base
     countCall(test::Call::DrawIndexed);
     GLenum mode;
     if (indexCount == 0 || !ctx_->indexBuffer || !prepareDraw(*ctx_, mode)) return;
+    if (ctx_->overwriteWatch.on) noteDrawIndexed(*ctx_, startIndex, indexCount);
     bool wide = ctx_->indexFormat == format::R32_UINT;
     GLenum type = wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     uintptr_t offset = ctx_->indexOffset + uintptr_t(startIndex) * (wide ? 4 : 2);
@@ -662,13 +690,14 @@ ClearSpot clearSpot(View* v) {
 // after it has waited for every draw queued into that texture; a framebuffer clear is queued with
 // the draws and done by the rasterizer's threads. A view bound as a target is cleared in the draw
 // framebuffer itself, so the clear joins the draws that follow; any other view is attached to the
-// copy framebuffer for the clear. `clear` gets the draw buffer index of the colour attachment.
-// Clears ignore the scissor and the write masks, as in Direct3D: open them, re-apply at the next
-// draw.
+// copy framebuffer for the clear. So is a bound view beside an attachment of another size: the
+// draw framebuffer covers only their overlap, and a clear acts on the whole view. `clear` gets the
+// draw buffer index of the colour attachment. Clears ignore the scissor and the write masks, as in
+// Direct3D: open them, re-apply at the next draw.
 template <class Clear>
 void clearThroughFramebuffer(ContextState& s, const ClearSpot& spot, bool depth, Clear&& clear) {
     GLint buffer = -1;
-    if (applyTargets(s)) {
+    if (applyTargets(s) && s.targetsSameSize) {
         if (depth) {
             auto* d = static_cast<DepthStencilViewImpl*>(s.depth.get());
             if (d && clearSpot(d) == spot) buffer = 0;
@@ -810,6 +839,7 @@ Result Context::map(Resource* resource, uint32_t subresource, MapType type, uint
             access = (type != MapType::Write ? GL_MAP_READ_BIT : 0) | (type != MapType::Read ? GL_MAP_WRITE_BIT : 0);
             break;
     }
+    if (ctx_->overwriteWatch.on) watchMap(*ctx_, b, type);
     void* p = glMapNamedBufferRange(b->glName(), 0, b->desc().byteWidth, access);
     if (!p) return Result::Fail;
     b->mapped = true;
@@ -826,6 +856,7 @@ void Context::unmap(Resource* resource, uint32_t) {
     if (!b->mapped) return;
     glUnmapNamedBuffer(b->glName());
     b->mapped = false;
+    if (ctx_->overwriteWatch.on) watchUnmap(*ctx_, b);
 }
 
 void Context::copySubresourceRegion(Texture2D* dst, uint32_t dstSub, Texture2D* src, uint32_t srcSub) {

@@ -194,6 +194,10 @@ const AdapterInfo& adapterInfo() {
     return g_adapter;
 }
 
+bool isSoftwareRasterizer(const std::string& glRenderer) {
+    return glRenderer.find("llvmpipe") != std::string::npos || glRenderer.find("softpipe") != std::string::npos;
+}
+
 void readAdapterInfo() {
     if (g_adapter.known) return;
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -202,7 +206,7 @@ void readAdapterInfo() {
     if (!renderer) return;
     g_adapter.renderer = os::fromUtf8(renderer);
     g_adapter.vendor = vendor ? vendor : "";
-    g_adapter.softwareRasterizer = std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe");
+    g_adapter.softwareRasterizer = isSoftwareRasterizer(renderer);
     g_adapter.version = version ? version : "";
     auto counts = [](GLenum internal) {
         std::vector<uint32_t> out;

@@ -519,6 +519,9 @@ namespace createFlag {
 constexpr uint32_t SingleThreaded = 0x1, Debug = 0x2;
 }
 
+// True when a GL renderer string names a software rasterizer (Mesa's llvmpipe or softpipe).
+bool isSoftwareRasterizer(const std::string& glRenderer);
+
 class Device : public Object {
 public:
     FeatureLevel featureLevel() const;
@@ -540,6 +543,8 @@ public:
     // GLSL 4.50 core source of one stage. Source that starts with "DXBC" (a Direct3D blob) or does
     // not compile fails with InvalidArg; the compiler's log is in lastShaderLog().
     Result createVertexShader(const void* source, std::size_t size, VertexShader** out);
+    // A pixel shader that declares `uniform uint boundTextureSlots;` reads in bit n whether its
+    // texture slot n holds a view at the draw: an empty slot samples (0,0,0,0) like a black one.
     Result createPixelShader(const void* source, std::size_t size, PixelShader** out);
     const std::string& lastShaderLog() const;
     Result createQuery(QueryType type, Query** out);

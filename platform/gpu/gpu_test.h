@@ -1,6 +1,6 @@
 #pragma once
 // Test hooks of the gpu layer: failure injection per call, call counters (creations and binds),
-// a forced feature level, a live-object count and pixel read-back helpers.
+// a forced feature level, a live-object count, an overwrite watch and pixel read-back helpers.
 #include <cstdint>
 #include <vector>
 
@@ -87,6 +87,13 @@ void forceSoftwareRasterizer(bool software);
 void clearForcedRasterizer();
 // Injections, counters, the forced level and rasterizer back to none.
 void reset();
+
+// The overwrite watch: while on, the context notes the buffer bytes its draws read (draw: the
+// vertices; drawIndexed: the indices and every vertex from each buffer's offset on) until a
+// WriteDiscard map of that buffer. A WriteNoOverwrite map that changes noted bytes, which a GPU may
+// still be reading for a queued draw, counts as an overwrite. Turning it on starts afresh.
+void watchOverwrites(Context* context, bool on);
+uint64_t overwrites(Context* context);
 
 // gpu objects alive in the process (Object constructed and not yet destroyed).
 uint32_t liveObjects();

@@ -11,6 +11,7 @@
 
 #include "platform/gpu/gpu.h"
 #include "platform/gpu/gpu_test.h"
+#include "platform/gpu/overwrite_watch.h"
 
 struct SDL_Window;
 
@@ -130,6 +131,7 @@ public:
     ~BufferImpl() override;
     void setGL(GLuint name) { gl_ = name; }
     bool mapped = false;
+    DrawnBytes drawn;   // the overwrite watch's notes
 };
 
 class RenderTargetViewImpl final : public RenderTargetView {
@@ -208,6 +210,8 @@ public:
     ShaderReflection& refl() { return reflection_; }
     std::vector<uint32_t>& slots() { return samplerSlots_; }
     std::vector<TextureUse> textures;   // parallel to reflection().textures
+    GLint boundSlotsLocation = -1;      // of "boundTextureSlots", -1 when not declared
+    uint32_t appliedBoundSlots = 0;     // its value in the program (uniforms start at 0)
 };
 
 class QueryImpl final : public Query {
@@ -258,6 +262,7 @@ struct ContextState {
     GLuint drawFbo = 0, readFbo = 0, copyFbo = 0, pipeline = 0, emptyVao = 0;
     bool targetsDirty = true;
     bool targetsComplete = false;
+    bool targetsSameSize = true;   // every bound target view has one width and height
     bool fixedDirty = true;   // rasterizer, blend, depth, viewport to re-apply
     const void* appliedBlend = reinterpret_cast<const void*>(1);
     const void* appliedDepth = reinterpret_cast<const void*>(1);
@@ -268,6 +273,7 @@ struct ContextState {
     GLuint appliedBlocks[kPixelBlockBase + kConstantBufferSlots] = {};
     Ref<SamplerState> defaultSampler;
     GLuint dummies[16] = {};   // 1x1 transparent textures by target kind
+    OverwriteWatch overwriteWatch;
     // Fences of presented frames (frame latency).
     std::deque<GLsync> frames;
     uint32_t maxFrameLatency = 3;

@@ -253,6 +253,7 @@ Result Device::createPixelShader(const void* source, std::size_t size, PixelShad
     s->setProgram(program);
     reflect(program, true, s->refl(), s->textures);
     for (const auto& t : s->reflection().textures) s->slots().push_back(t.shadow ? 1 : 0);
+    s->boundSlotsLocation = glGetUniformLocation(program, "boundTextureSlots");
     countCall(test::Call::CreatePixelShader);
     if (!out) {
         s->release();

@@ -196,14 +196,16 @@ vrxCubeTarget* vrxCreateCubeTarget(int32_t size, int32_t kind, int32_t mips) {
     d.width = d.height = static_cast<uint32_t>(size);
     d.mipLevels = static_cast<uint32_t>(mips);
     d.arraySize = 1;
-    d.format = gpu::format::D16_UNORM;
+    // 32-bit float depth: with a near plane of 0.01, 16 bits cannot tell anything past about 240
+    // units from the far plane, and walls there would vanish from the reflection.
+    d.format = gpu::format::D32_FLOAT;
     d.bindFlags = gpu::bind::DepthStencil;
     if (gpu::failed(device()->createTexture2D(d, nullptr, &cube->depthTexture))) {
         os::print("ERROR: FAILED TO CREATE CUBE DEPTH %d\n", size);
         os::flushAll();
     }
     gpu::DepthStencilViewDesc dv;
-    dv.format = gpu::format::D16_UNORM;
+    dv.format = gpu::format::D32_FLOAT;
     dv.dimension = gpu::ViewDimension::Texture2D;
     dv.mipSlice = 0;
     if (gpu::failed(device()->createDepthStencilView(cube->depthTexture, &dv, &cube->depthView))) {

@@ -40,7 +40,7 @@ void vrxClearColor(const float color[4]);
 void vrxClearDepth(float depth);
 void vrxSetViewport(float x, float y, float width, float height);
 
-// kind 1: R16G16B16A16_FLOAT faces, otherwise R8G8B8A8_UNORM; a D16 depth texture beside them.
+// kind 1: R16G16B16A16_FLOAT faces, otherwise R8G8B8A8_UNORM; a 32-bit float depth texture beside them.
 vrxCubeTarget* vrxCreateCubeTarget(int32_t size, int32_t kind, int32_t mips);
 void vrxFreeCubeTarget(vrxCubeTarget* cube);
 void vrxBindCubeFace(vrxCubeTarget* cube, int32_t face);

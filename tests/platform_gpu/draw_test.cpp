@@ -1,4 +1,7 @@
 // Drawing conventions: origin, winding, depth range, states, clears.
+#include <array>
+#include <cstring>
+
 #include "tests/platform_gpu/gpu_fixture.h"
 
 using namespace gputest;
@@ -30,10 +33,13 @@ protected:
     ~Draw() override { gpu::safeRelease(noCull_); }
 
     // A full-screen quad (two clockwise triangles) at depth z.
+    static std::array<Vertex, 6> quadVertices(float z, float r, float g, float b, float a = 1) {
+        return {{{-1, 1, z, r, g, b, a}, {1, 1, z, r, g, b, a}, {1, -1, z, r, g, b, a},
+                 {-1, 1, z, r, g, b, a}, {1, -1, z, r, g, b, a}, {-1, -1, z, r, g, b, a}}};
+    }
     void quad(float z, float r, float g, float b, float a = 1) {
-        Vertex v[6] = {{-1, 1, z, r, g, b, a},  {1, 1, z, r, g, b, a},  {1, -1, z, r, g, b, a},
-                       {-1, 1, z, r, g, b, a},  {1, -1, z, r, g, b, a}, {-1, -1, z, r, g, b, a}};
-        drawVertices(v, 6);
+        const std::array<Vertex, 6> v = quadVertices(z, r, g, b, a);
+        drawVertices(v.data(), 6);
     }
 
     Target target;
@@ -188,6 +194,103 @@ TEST_F(Draw, ClearsOfTheBoundTargetsComeBetweenTheirDrawsAndIgnoreMasks) {
     EXPECT_EQ(pixel(target.color, 20, 20).g, 255);
     noColour->release();
     noDepth->release();
+}
+
+// A pixel shader can tell an empty texture slot, which samples black, from one that holds a view.
+TEST_F(Draw, PixelShadersSeeWhichTextureSlotsHoldAView) {
+    gpu::PixelShader* ps = compilePS(R"(#version 450 core
+layout(binding = 0) uniform sampler2D txA;
+layout(binding = 3) uniform sampler2D txB;
+uniform uint boundTextureSlots;
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = vec4((boundTextureSlots & 1u) != 0u ? 1.0 : 0.0, (boundTextureSlots & 8u) != 0u ? 1.0 : 0.0,
+                    texture(txA, vec2(0.5)).a + texture(txB, vec2(0.5)).a, 1.0);
+}
+)");
+    ASSERT_NE(ps, nullptr);
+    gpu::Texture2DDesc d;
+    d.width = d.height = 4;
+    d.format = gpu::format::R8G8B8A8_UNORM;
+    d.bindFlags = gpu::bind::ShaderResource;
+    gpu::Texture2D* texture = nullptr;
+    gpu::ShaderResourceView* view = nullptr;
+    ASSERT_EQ(env().device->createTexture2D(d, nullptr, &texture), gpu::Result::Ok);
+    ASSERT_EQ(env().device->createShaderResourceView(texture, nullptr, &view), gpu::Result::Ok);
+    env().context->setPixelShader(ps);
+    const struct {
+        gpu::ShaderResourceView *slot0, *slot3;
+        uint8_t red, green;
+    } cases[] = {{nullptr, view, 0, 255}, {view, nullptr, 255, 0}, {view, view, 255, 255}, {nullptr, nullptr, 0, 0}};
+    for (const auto& c : cases) {
+        env().context->setPixelShaderResources(0, 1, &c.slot0);
+        env().context->setPixelShaderResources(3, 1, &c.slot3);
+        env().context->clearDepthStencilView(target.dsv, gpu::clearFlag::Depth, 1.0f, 0);
+        quad(0.5f, 0, 0, 0);
+        const gpu::test::Pixel p = pixel(target.color, 20, 20);
+        EXPECT_EQ(p.r, c.red);
+        EXPECT_EQ(p.g, c.green);
+    }
+    env().context->setPixelShader(pipe.ps);
+    view->release();
+    texture->release();
+    ps->release();
+}
+
+// The watch sees a rewrite of vertices that a draw read since the buffer was last discarded, a
+// fault that a renderer reading vertices at the draw never shows in its pixels.
+TEST_F(Draw, TheOverwriteWatchSeesRewritesOfDrawnVertices) {
+    gpu::BufferDesc d;
+    d.byteWidth = 12 * sizeof(Vertex);
+    d.usage = gpu::Usage::Dynamic;
+    d.bindFlags = gpu::bind::VertexBuffer;
+    d.cpuAccessFlags = gpu::cpu::Write;
+    gpu::Buffer* ring = nullptr;
+    ASSERT_EQ(env().device->createBuffer(d, nullptr, &ring), gpu::Result::Ok);
+    const uint32_t stride = sizeof(Vertex), offset = 0;
+    env().context->setVertexBuffers(0, 1, &ring, &stride, &offset);
+    gpu::test::watchOverwrites(env().context, true);
+    const struct {
+        gpu::MapType type;
+        uint32_t first;   // the quad written at this vertex, then drawn
+        float red;
+        uint64_t overwrites;
+    } steps[] = {
+        {gpu::MapType::WriteDiscard, 0, 1, 0},
+        {gpu::MapType::WriteNoOverwrite, 6, 1, 0},      // behind the drawn quad
+        {gpu::MapType::WriteNoOverwrite, 0, 1, 0},      // the same bytes again
+        {gpu::MapType::WriteNoOverwrite, 0, 0.5f, 1},   // a drawn quad changed
+        {gpu::MapType::WriteDiscard, 6, 0.25f, 1},      // a discard lets go of what was drawn
+        {gpu::MapType::WriteNoOverwrite, 0, 0.25f, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "quad at " << step.first << ", red " << step.red);
+        gpu::MappedSubresource mapped;
+        ASSERT_EQ(env().context->map(ring, 0, step.type, 0, &mapped), gpu::Result::Ok);
+        const std::array<Vertex, 6> v = quadVertices(0.5f, step.red, 0, 0);
+        std::memcpy(static_cast<Vertex*>(mapped.data) + step.first, v.data(), sizeof(v));
+        env().context->unmap(ring, 0);
+        EXPECT_EQ(gpu::test::overwrites(env().context), step.overwrites);
+        env().context->draw(6, step.first);
+    }
+    gpu::test::watchOverwrites(env().context, false);
+    ring->release();
+}
+
+// Bound beside a target of another size, a view is still cleared whole, not only where the two overlap.
+TEST_F(Draw, ClearsOfAViewBesideATargetOfAnotherSizeCoverTheWholeView) {
+    Target small;
+    makeTarget(small, 1, gpu::format::R8G8B8A8_UNORM, 16);
+    env().context->setRenderTargets(1, &small.rtv, target.dsv);
+    env().context->clearDepthStencilView(target.dsv, gpu::clearFlag::Depth, 0.25f, 0);
+    gpu::test::Pixel depth;
+    ASSERT_TRUE(gpu::test::readPixel(env().context, target.depth, 40, 40, depth));
+    EXPECT_FLOAT_EQ(depth.value, 0.25f);
+
+    env().context->setRenderTargets(1, &target.rtv, small.dsv);
+    const float blue[4] = {0, 0, 1, 1};
+    env().context->clearRenderTargetView(target.rtv, blue);
+    EXPECT_EQ(pixel(target.color, 40, 40).b, 255);
 }
 
 TEST_F(Draw, ScissorOffDrawsEverywhereWireframeDrawsEdges) {

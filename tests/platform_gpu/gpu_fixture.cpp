@@ -32,9 +32,9 @@ Target::~Target() {
     gpu::safeRelease(depth);
 }
 
-void makeTarget(Target& t, uint32_t samples, gpu::Format format) {
+void makeTarget(Target& t, uint32_t samples, gpu::Format format, uint32_t size) {
     gpu::Texture2DDesc d;
-    d.width = d.height = kSize;
+    d.width = d.height = size;
     d.format = format;
     d.sampleDesc.count = samples;
     d.bindFlags = gpu::bind::RenderTarget | gpu::bind::ShaderResource;

@@ -22,7 +22,7 @@ struct Env {
 // Created on first use, kept for the process.
 Env& env();
 
-// A colour target of kSize x kSize (RGBA8) with its view, and a depth target (D32F).
+// A colour target of size x size (RGBA8) with its view, and a depth target (D32F).
 struct Target {
     gpu::Texture2D* color = nullptr;
     gpu::RenderTargetView* rtv = nullptr;
@@ -30,7 +30,8 @@ struct Target {
     gpu::DepthStencilView* dsv = nullptr;
     ~Target();
 };
-void makeTarget(Target& t, uint32_t samples = 1, gpu::Format format = gpu::format::R8G8B8A8_UNORM);
+void makeTarget(Target& t, uint32_t samples = 1, gpu::Format format = gpu::format::R8G8B8A8_UNORM,
+                uint32_t size = kSize);
 
 // A pass-through pipeline: POSITION (xyz) and COLOR0 (rgba) at stride 28; the pixel shader writes
 // the colour.

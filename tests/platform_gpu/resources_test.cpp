@@ -1,6 +1,7 @@
 // Resources, views, shaders and the hooks of the gpu layer.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gpu/gpu_image.h"
@@ -37,11 +38,31 @@ TEST_F(Resources, FeatureLevelsAndTheForcedLevel) {
 
 // The anisotropy a sampler filters with, as GL holds it.
 float samplerAnisotropy(gpu::SamplerState* sampler) {
-    GLfloat a = 0;
+    GLfloat a = 1;   // GL's default, and what a driver without the extension filters with
     glGetSamplerParameterfv(sampler->glName(), GL_TEXTURE_MAX_ANISOTROPY_EXT, &a);
     return a;
 }
 
+TEST_F(Resources, SoftwareRasterizersAreKnownByTheirRendererString) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, {"softpipe", true},
+                 {"Example GPU 7800 (driver 31.0)", false}, {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(gpu::isSoftwareRasterizer(c.renderer), c.software) << c.renderer;
+}
+
+// The most anisotropy the hardware offers, at most 16 (the context must be current).
+uint32_t offeredAnisotropy() {
+    GLfloat offered = 1;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &offered);
+    return static_cast<uint32_t>(std::clamp(offered, 1.0f, 16.0f));
+}
+
+// On any machine: the device affords anisotropy 1 on a software rasterizer and what the hardware
+// offers on a GPU; a sampler keeps what it asked for but filters with what is afforded.
 TEST_F(Resources, AffordableAnisotropyIsOneOnASoftwareRasterizer) {
     gpu::Factory* factory = nullptr;
     gpu::Adapter* adapter = nullptr;
@@ -51,27 +72,26 @@ TEST_F(Resources, AffordableAnisotropyIsOneOnASoftwareRasterizer) {
     adapter->getDesc(desc);
     adapter->release();
     factory->release();
-    const bool software = desc.description.find(L"llvmpipe") != std::wstring::npos ||
-                          desc.description.find(L"softpipe") != std::wstring::npos;
-    if (software) EXPECT_EQ(env().device->affordableAnisotropy(), 1u);
+    const std::string renderer(desc.description.begin(), desc.description.end());   // ASCII
+    const bool software = gpu::isSoftwareRasterizer(renderer);
 
-    // A sampler that asks for more keeps its description but filters with what the device affords.
     const struct {
+        const char* name;
+        bool forced;
         bool software;
-        uint32_t affordable;  // on llvmpipe, whose extension offers 16
-        float filtered;
-    } cases[] = {{true, 1, 1}, {false, 16, 8}};
+    } cases[] = {{"as the adapter is", false, software}, {"forced software", true, true}, {"forced GPU", true, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.software ? "software" : "gpu");
-        gpu::test::forceSoftwareRasterizer(c.software);
-        if (software) EXPECT_EQ(env().device->affordableAnisotropy(), c.affordable);
+        SCOPED_TRACE(std::string(c.name) + " (" + renderer + ")");
+        if (c.forced) gpu::test::forceSoftwareRasterizer(c.software);
         gpu::SamplerDesc sd;
         sd.filter = gpu::filter::Anisotropic;
         sd.maxAnisotropy = 8;
         gpu::SamplerState* sampler = nullptr;
         ASSERT_EQ(env().device->createSamplerState(sd, &sampler), gpu::Result::Ok);
+        const uint32_t affordable = c.software ? 1u : offeredAnisotropy();
+        EXPECT_EQ(env().device->affordableAnisotropy(), affordable);
         EXPECT_EQ(sampler->desc().maxAnisotropy, 8u);
-        if (software) EXPECT_FLOAT_EQ(samplerAnisotropy(sampler), c.filtered);
+        EXPECT_FLOAT_EQ(samplerAnisotropy(sampler), static_cast<float>(std::min(affordable, 8u)));
         sampler->release();
     }
 }

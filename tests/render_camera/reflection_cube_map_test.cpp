@@ -226,6 +226,27 @@ TEST_F(ReflectionCubeMap, FacesAreClearedWhateverTargetWasBoundBefore) {
     EXPECT_EQ(back.r + back.g + back.b, 3 * 255);
 }
 
+// With the clip planes the settings give, a wall just short of the far plane still shows in the
+// cube: its depth stays apart from the cleared far value.
+TEST_F(ReflectionCubeMap, AWallNearTheFarPlaneShowsInTheCube) {
+    renderer->setClipPlanes(0.01f, 300);
+    renderer->facesPerFrame = 1;   // face 0 only, looking along -x
+    main->skyBox = nullptr;        // the face is cleared to black
+    Mesh* wall = nullptr;
+    std::unique_ptr<Node> root = squareTree(-400, -400, 400, 400, 1 - 270, &wall);
+    for (MeshVertex& v : wall->vertices) {
+        std::swap(v.position.x, v.position.z);
+        std::swap(v.normal.x, v.normal.z);
+    }
+    graphics->compile(root.get());
+    wall->material->setVar(L"tzEmissive", vec3f{1, 1, 0});
+    renderer->render(cube.get(), root.get(), main.get());
+    gpu::test::Pixel texel;
+    ASSERT_TRUE(gpu::test::readPixel(vrxState().context, cube->target->cubeTexture, 8, 8, texel));
+    EXPECT_EQ(texel.r, 255);
+    EXPECT_EQ(texel.g, 255);
+}
+
 TEST_F(ReflectionCubeMap, ChromeShowsTheEnvironmentFromTheCubeMap) {
     struct Case {
         vec3f normal;

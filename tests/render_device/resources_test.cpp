@@ -271,7 +271,7 @@ TEST_F(Resources, CubeTargets) {
     vrxCubeTarget* cube = vrxCreateCubeTarget(16, 1, 5);
     ASSERT_NE(cube->cubeTexture, nullptr);
     EXPECT_EQ(cube->cubeTexture->desc().format, 10u);
-    EXPECT_EQ(cube->depthTexture->desc().format, 55u);
+    EXPECT_EQ(cube->depthTexture->desc().format, 40u);   // D32_FLOAT: far reflections keep their depth
     for (auto* face : cube->faceViews) ASSERT_NE(face, nullptr);
     ASSERT_NE(cube->shaderView, nullptr);
     vrxSetRenderTargets(vrxGetBackBuffer(), vrxGetDepthBuffer());

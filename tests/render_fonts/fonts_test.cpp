@@ -147,11 +147,14 @@ TEST_F(FontsTest, DropShadowIsOffsetRightAndDownAlsoWhenCentred) {
 }
 
 // Each string's vertices go behind the last one's in a shared buffer that grows and, once full,
-// starts again: strings on both sides of that point land where they were put, in their colours.
+// starts again: strings on both sides of that point land where they were put, in their colours,
+// and no string overwrites vertices that an earlier draw may still be reading. (This renderer
+// reads vertices at the draw, so only the device's overwrite watch can see that fault.)
 TEST_F(FontsTest, ManyStringsInAFrameEachLandWhereTheyWerePut) {
     copyFonts();
     start();
     clear(0.0f);
+    gpu::test::watchOverwrites(vrxState().context, true);
     Font font(false, 16.0f, false, false);
     ASSERT_NE(font.wrapper, nullptr);
     const std::wstring filler(20, L'W');
@@ -166,6 +169,8 @@ TEST_F(FontsTest, ManyStringsInAFrameEachLandWhereTheyWerePut) {
         font.setColor(0.0f, 0.0f, 1.0f, 1.0f);
         for (int i = 0; i < 300; ++i) font.draw(0.0f, -100.0f, filler, 1.0f, 0);
     }
+    EXPECT_EQ(gpu::test::overwrites(vrxState().context), 0u);
+    gpu::test::watchOverwrites(vrxState().context, false);
     const auto image = pixels();
     for (const Mark& m : marks) {
         SCOPED_TRACE(std::to_string(m.x) + "," + std::to_string(m.y));

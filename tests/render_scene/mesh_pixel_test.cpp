@@ -47,6 +47,18 @@ dw5::Material material(const std::string& shader) {
     return m;
 }
 
+// A surface that only glows, with the two-colour texture as its diffuse mapping or with none.
+dw5::Material glowMaterial(const std::string& shader, const vec3f& colour, bool textured) {
+    dw5::Material m = scenetest::perPixelMaterial("glow", "two.bmp");
+    m.shaderName = shader;
+    if (!textured) m.mappings.clear();
+    dw5::MaterialProperty emissive;
+    emissive.name = "tzEmissive";
+    emissive.valueFloat3 = colour;
+    m.properties.push_back(emissive);
+    return m;
+}
+
 // The two-colour texture on one quad in the middle of the view, drawn with the given material.
 dw5::Model texturedQuad(const dw5::Material& look) {
     dw5::Model model;
@@ -114,12 +126,7 @@ TEST_F(MeshPixels, EmissionTakesTheTextureColour) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.emissive.x << ", " << c.emissive.y << ", " << c.emissive.z);
-        dw5::Material glow = scenetest::perPixelMaterial("glow", "two.bmp");
-        dw5::MaterialProperty emissive;
-        emissive.name = "tzEmissive";
-        emissive.valueFloat3 = c.emissive;
-        glow.properties.push_back(emissive);
-        std::unique_ptr<Node> root = loadAndCompile(texturedQuad(glow));
+        std::unique_ptr<Node> root = loadAndCompile(texturedQuad(glowMaterial("tzPerPixel", c.emissive, true)));
 
         draw(root.get());
         const gpu::test::Pixel left = backBufferPixel(24, 32);
@@ -129,6 +136,22 @@ TEST_F(MeshPixels, EmissionTakesTheTextureColour) {
         EXPECT_EQ(right.r, 0);
         EXPECT_NEAR(right.g, c.rightGreen, 1);
         EXPECT_EQ(left.b, 0);
+    }
+}
+
+// A lamp lens without a texture glows in its own colour, whichever surface shader it has.
+TEST_F(MeshPixels, EmissionWithoutADiffuseTextureIsThePlainColour) {
+    for (const char* shader : {"tzPerPixel", "tzTyres", "tzCarPaint", "tzGlass"}) {
+        SCOPED_TRACE(shader);
+        std::unique_ptr<Node> root = loadAndCompile(texturedQuad(glowMaterial(shader, {1, 1, 0}, false)));
+
+        draw(root.get());
+        for (int x : {24, 40}) {
+            const gpu::test::Pixel p = backBufferPixel(x, 32);
+            EXPECT_EQ(p.r, 255);
+            EXPECT_EQ(p.g, 255);
+            EXPECT_EQ(p.b, 0);
+        }
     }
 }
 
