@@ -24,6 +24,9 @@ function(showroom_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Every test file parses these; once per program instead of once per file saves about two
+  # seconds of compiler time per file.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${name} PRIVATE SHOWROOM_RUN_DIR="${SHOWROOM_RUN_DIR}"
                                               SHOWROOM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
