@@ -4,6 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "core/render_window.h"
+#include "platform/window/display_modes.h"
+#include "platform/window/native_window.h"
 #include "render/camera/camera_shadow_mapped.h"
 #include "render/device/vrx.h"
 #include "render/gl_renderer.h"
@@ -120,6 +123,38 @@ TEST_F(GraphicsTest, ShadowMapSizeStaysWithinWhatTheDeviceMakes) {
         EXPECT_EQ(out.find("SHADOW_MAP_SIZE"), out.rfind("SHADOW_MAP_SIZE")) << out;
         delete manager;
     }
+}
+
+// A window size the device cannot take: the render window is still made, start-up fails, and
+// the one retry at the desktop size starts a working device on it.
+TEST_F(GraphicsTest, AnOversizeWindowStartsInSafeModeAtTheDesktopSize) {
+    ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
+    gpu::test::reset();
+    wnd::injectDesktopSize(400, 300);
+    GraphicsSettings s = settings();
+    s.width = 100000;
+    s.height = 300;
+    RenderWindow window(L"oversize", s);
+    ASSERT_NE(s.windowHandle, nullptr);
+    beginCapture();
+    graphics = new GraphicsManager(s);
+    const std::string out = endCapture();
+    EXPECT_NE(out.find("trying safe mode with desktop res 400 300\n"), std::string::npos) << out;
+    EXPECT_EQ(graphics->settings.width, 400);
+    EXPECT_EQ(graphics->settings.height, 300);
+    int cw = 0, ch = 0;
+    wnd::getClientSize(s.windowHandle, cw, ch);
+    EXPECT_EQ(cw, 400);
+    EXPECT_EQ(ch, 300);
+    const float green[4] = {0, 1, 0, 1};
+    graphics->clearColor(green);
+    const gpu::test::Pixel p = backBufferPixel(399, 299);
+    EXPECT_EQ(p.g, 255);
+    EXPECT_EQ(p.r, 0);
+    // The device lives on the window: it goes first.
+    delete graphics;
+    graphics = nullptr;
+    wnd::clearInjections();
 }
 
 TEST_F(GraphicsTest, StateCacheSkipsRepeatedBinds) {
