@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/path.h"
+#include "core/ini_reader.h"
 #include "platform/os/cursor.h"
 #include "platform/os/print.h"
 #include "platform/window/display_modes.h"
@@ -88,7 +88,7 @@ void useUsableWindowSize(GraphicsSettings& settings) {
         width = std::min(width, desktopWidth);
         height = std::min(height, desktopHeight);
     }
-    const std::wstring file = Path::getDocumentsPath() + L"/cfg/video.ini";
+    const std::wstring file = INIReaderDocuments::resolveBaseFolder() + GraphicsSettings::kFile;
     os::print("WARNING: %S asks for a %d x %d window, using %d x %d\n", file.c_str(), settings.width,
               settings.height, width, height);
     settings.width = width;
