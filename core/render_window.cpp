@@ -12,8 +12,8 @@ namespace {
 
 RenderWindow* g_current = nullptr;
 
-// A smaller client area leaves no room for the picture and the control bar.
-constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
+// A smaller client area has too few pixels to show the car in; a damaged settings file gives 0.
+constexpr int kMinWindowWidth = 64, kMinWindowHeight = 64;
 
 ResizeCallback g_resize = nullptr;
 CloseCallback g_close = nullptr;

@@ -113,10 +113,10 @@ TEST(RenderWindowCreation, ASizeNoWindowCanUseFallsBackToTheDefault) {
     } rows[] = {
         {0, 0, false, 1920, 1080, 1680, 1050},      // a damaged file reads as 0 x 0
         {1, 1, false, 1920, 1080, 1680, 1050},
-        {800, 100, false, 1920, 1080, 1680, 1050},
+        {800, 40, false, 1920, 1080, 1680, 1050},
         {0, 0, false, 1280, 800, 1280, 800},        // no larger than the desktop
         {0, 0, true, 1280, 800, 1280, 800},         // full screen: the desktop
-        {320, 240, false, 1920, 1080, 320, 240},    // the smallest usable size stays
+        {64, 64, false, 1920, 1080, 64, 64},        // the smallest usable size stays
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
