@@ -4,7 +4,7 @@
 
 void GraphicsSettings::load() {
     // The first per-user read of the run: it also fixes the per-user folder.
-    INIReaderDocuments video(L"cfg/video.ini");
+    INIReaderDocuments video(kFile);
     *this = GraphicsSettings();
 
     // Every key is read without asking whether it exists: a missing file or key gives 0.

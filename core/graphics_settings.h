@@ -5,6 +5,9 @@
 #include "platform/window/window_handle.h"
 
 struct GraphicsSettings {
+    // The per-user file the record is read from.
+    static constexpr const wchar_t* kFile = L"cfg/video.ini";
+
     int32_t aaSamples = 1;
     int32_t width = 1680;
     int32_t height = 1050;

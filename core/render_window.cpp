@@ -1,5 +1,8 @@
 #include "core/render_window.h"
 
+#include <algorithm>
+
+#include "core/ini_reader.h"
 #include "platform/os/cursor.h"
 #include "platform/os/print.h"
 #include "platform/window/display_modes.h"
@@ -8,6 +11,9 @@
 namespace {
 
 RenderWindow* g_current = nullptr;
+
+// A smaller client area has too few pixels to show the car in; a damaged settings file gives 0.
+constexpr int kMinWindowWidth = 64, kMinWindowHeight = 64;
 
 ResizeCallback g_resize = nullptr;
 CloseCallback g_close = nullptr;
@@ -64,6 +70,29 @@ void onMouseUp(int x, int y, int button) {
 }
 void onWheel(int x, int y, float delta) {
     if (g_current) g_current->mouseWheelEvent.trigger(OnMouseWheelMovedEvent{x, y, -1, delta});
+}
+
+void useUsableWindowSize(GraphicsSettings& settings) {
+    if (settings.width >= kMinWindowWidth && settings.height >= kMinWindowHeight) return;
+    // A damaged settings file reads as 0 x 0: the desktop in full screen, else the default size
+    // as far as the desktop has room for it.
+    int desktopWidth = 0, desktopHeight = 0;
+    wnd::desktopSize(desktopWidth, desktopHeight);
+    const bool desktopUsable = desktopWidth >= kMinWindowWidth && desktopHeight >= kMinWindowHeight;
+    const GraphicsSettings defaults;
+    int width = defaults.width, height = defaults.height;
+    if (desktopUsable && settings.fullscreen) {
+        width = desktopWidth;
+        height = desktopHeight;
+    } else if (desktopUsable) {
+        width = std::min(width, desktopWidth);
+        height = std::min(height, desktopHeight);
+    }
+    const std::wstring file = INIReaderDocuments::resolveBaseFolder() + GraphicsSettings::kFile;
+    os::print("WARNING: %S asks for a %d x %d window, using %d x %d\n", file.c_str(), settings.width,
+              settings.height, width, height);
+    settings.width = width;
+    settings.height = height;
 }
 
 int buttonOf(unsigned msg) {
@@ -227,6 +256,7 @@ bool pumpMessages() {
 
 RenderWindow::RenderWindow(const std::wstring& title, GraphicsSettings& settings) {
     g_current = this;
+    useUsableWindowSize(settings);
     const unsigned flags = settings.fullscreen ? (kRenderWindowFullscreen | kRenderWindowCentre) : kRenderWindowCentre;
     handle = createRenderWindow(title, settings.width, settings.height, flags);
     settings.windowHandle = handle;

@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "core/ini_reader.h"
+#include "core/setting_clamp.h"
 #include "core/user_report.h"
 #include "platform/os/print.h"
 #include "platform/os/utf8.h"
 #include "platform/window/display_modes.h"
 #include "platform/window/native_window.h"
 #include "render/camera/camera.h"
+#include "render/camera/camera_shadow_mapped.h"
 #include "render/cube_map.h"
 #include "render/device/vrx.h"
 #include "render/font.h"
@@ -25,6 +27,18 @@
 #include "render/vertex_buffer.h"
 
 namespace {
+
+// Smaller shadow maps show nothing of a shadow's shape.
+constexpr int32_t kMinShadowMapSize = 16;
+
+// The largest side up to `wanted` of the cascades' depth array that the device makes: its widest
+// texture at most, halved while the array does not fit in what it can allocate.
+int32_t largestShadowMapSize(int32_t wanted) {
+    int32_t side = std::min(wanted, vrxMaxTextureSize());
+    while (side > kMinShadowMapSize && !vrxDepthTargetSlicesFit(side, side, CameraShadowMapped::kCascades))
+        side /= 2;
+    return std::max(side, kMinShadowMapSize);
+}
 
 mat44f transposed(const mat44f& m) {
     mat44f t;
@@ -146,6 +160,9 @@ void GraphicsManager::startDevice() {
     }
     settings.aaSamples = p.samples;
     settings.reserved = p.reserved;
+    // A shadow map the device cannot make leaves every surface in shadow.
+    settings.shadowMapSize = clampSetting(L"VIDEO", L"SHADOW_MAP_SIZE", settings.shadowMapSize, kMinShadowMapSize,
+                                          largestShadowMapSize(settings.shadowMapSize));
 }
 
 void GraphicsManager::createSharedBuffers() {

@@ -229,6 +229,9 @@ void readAdapterInfo() {
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &a);
         g_adapter.maxAnisotropy = a;
     }
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    if (side > 0) g_adapter.maxTextureSize = std::min(static_cast<uint32_t>(side), kMaxTextureDimension);
     if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
         GLint kb = 0;
         glGetIntegerv(0x9047 /* GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX */, &kb);
@@ -364,6 +367,38 @@ uint32_t Device::affordableAnisotropy() const {
     return static_cast<uint32_t>(std::clamp(adapterInfo().maxAnisotropy, 1.0f, 16.0f));
 }
 
+uint32_t Device::maxTextureSize() const { return adapterInfo().maxTextureSize; }
+
+bool Device::textureFits(const Texture2DDesc& d) {
+    if (!impl_->core->makeCurrent()) return false;
+    const uint32_t side = maxTextureSize();
+    if (d.width == 0 || d.height == 0 || d.width > side || d.height > side || d.arraySize == 0) return false;
+    const GLenum internal = textureInternalFormat(d.format, d.bindFlags);
+    if (!internal) return false;
+    // Mesa refuses multisampled proxies; their size limits are all there is to ask.
+    if (d.sampleDesc.count > 1) return true;
+    const GLsizei levels = static_cast<GLsizei>(d.mipLevels ? d.mipLevels : fullMipCount(d.width, d.height));
+    const auto w = static_cast<GLsizei>(d.width), h = static_cast<GLsizei>(d.height);
+    const auto layers = static_cast<GLsizei>(d.arraySize);
+    // A proxy texture runs the driver's size check; it fails without an error, as a width of 0.
+    GLenum proxy = 0;
+    switch (textureTarget(d)) {
+        case GL_TEXTURE_2D: glTexStorage2D(proxy = GL_PROXY_TEXTURE_2D, levels, internal, w, h); break;
+        case GL_TEXTURE_CUBE_MAP: glTexStorage2D(proxy = GL_PROXY_TEXTURE_CUBE_MAP, levels, internal, w, h); break;
+        case GL_TEXTURE_2D_ARRAY:
+            glTexStorage3D(proxy = GL_PROXY_TEXTURE_2D_ARRAY, levels, internal, w, h, layers);
+            break;
+        case GL_TEXTURE_CUBE_MAP_ARRAY:
+            glTexStorage3D(proxy = GL_PROXY_TEXTURE_CUBE_MAP_ARRAY, levels, internal, w, h, layers);
+            break;
+    }
+    GLint width = 0;
+    if (proxy) glGetTexLevelParameteriv(proxy, 0, GL_TEXTURE_WIDTH, &width);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return width > 0;
+}
+
 void Device::getImmediateContext(Context** context) {
     if (!context) return;
     *context = impl_->context;
@@ -407,7 +442,8 @@ Result createTextureInternal(Device* device, const Texture2DDesc& in, const Subr
     if (!device || !device->impl()->core->makeCurrent()) return Result::Fail;
     Texture2DDesc d = in;
     const FormatInfo* info = formatInfo(d.format);
-    if (!info || d.width == 0 || d.height == 0 || d.width > 16384 || d.height > 16384 || d.arraySize == 0 ||
+    const uint32_t side = device->maxTextureSize();
+    if (!info || d.width == 0 || d.height == 0 || d.width > side || d.height > side || d.arraySize == 0 ||
         d.arraySize > 2048)
         return Result::InvalidArg;
     GLenum internal = textureInternalFormat(d.format, d.bindFlags);

@@ -521,6 +521,8 @@ constexpr uint32_t SingleThreaded = 0x1, Debug = 0x2;
 
 // True when a GL renderer string names a software rasterizer (Mesa's llvmpipe or softpipe).
 bool isSoftwareRasterizer(const std::string& glRenderer);
+// Direct3D 11's limit on a texture's width and height; no texture is made larger.
+constexpr uint32_t kMaxTextureDimension = 16384;
 
 class Device : public Object {
 public:
@@ -558,6 +560,12 @@ public:
     // rasterizer, whose anisotropic filter can take seconds per frame; otherwise what the
     // hardware offers (at most 16).
     uint32_t affordableAnisotropy() const;
+    // The widest and tallest texture the device makes: what OpenGL allows, at most
+    // kMaxTextureDimension.
+    uint32_t maxTextureSize() const;
+    // Whether the driver has room for a texture of this description, asked without making one
+    // (multisampled: within the size limits). False for a size or format createTexture2D refuses.
+    bool textureFits(const Texture2DDesc& desc);
 
     struct Impl;
     Impl* impl() const { return impl_; }

@@ -104,6 +104,7 @@ struct AdapterInfo {
     std::vector<uint32_t> colorSamples;   // supported multisample counts (RGBA8)
     std::vector<uint32_t> depthSamples;   // (DEPTH_COMPONENT32F)
     float maxAnisotropy = 1;              // what the sampler parameter accepts
+    uint32_t maxTextureSize = kMaxTextureDimension;   // GL_MAX_TEXTURE_SIZE, at most the dimension limit
     bool softwareRasterizer = false;      // Mesa's llvmpipe or softpipe
 };
 const AdapterInfo& adapterInfo();

@@ -278,7 +278,8 @@ gpu::ShaderResourceView* EffectContext::drawHeatShimmer(PassRunner& passes, gpu:
     const bool tinted = h.colour[0] + h.colour[1] + h.colour[2] > 0;
     PassConstants p;
     put(p.step, 0, 0, sceneIsSource ? 1 : 0);
-    put(p.params, float(particles_), std::max(h.strength, 0.0f), std::max(h.coordScale, 0.0f), float(std::clamp(h.octaves, 0, 8)));
+    put(p.params, float(particles_), std::max(h.strength, 0.0f), std::max(h.coordScale, 0.0f),
+        float(std::clamp(h.octaves, 0, kMaxHeatShimmerOctaves)));
     put(p.extra, tinted ? h.colour[0] : 1, tinted ? h.colour[1] : 1, tinted ? h.colour[2] : 1, shimmerTime_);
     passes.draw(Pass::HeatShimmer, shimmer_, {scene, nullptr, particleView_.get()}, p);
     return shimmer_.view();

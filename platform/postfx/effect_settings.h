@@ -39,6 +39,9 @@ struct ToneMappingSettings {
     float scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;   // source area: uv x scale + offset
 };
 
+// Noise octaves the shimmer adds up at most.
+constexpr int32_t kMaxHeatShimmerOctaves = 8;
+
 struct HeatShimmerSettings {
     bool enabled = false;
     float radius = 0, strength = 0, coordScale = 0;

@@ -42,6 +42,12 @@ void frame(std::uint32_t style, int& left, int& top, int& right, int& bottom) {
     }
 }
 
+// SDL refuses to create a window wider or taller than this; Win32 makes one and keeps it to
+// the size it can track, so a size past it is brought down rather than failing.
+constexpr int kMaxClientSide = 16384;
+
+int clientSide(int requested) { return std::clamp(requested, 1, kMaxClientSide); }
+
 bool live(WindowHandle w) { return detail::isOurs(w) && !w->destroyed && w->sdl; }
 
 void liveWindowsChanged() {
@@ -163,8 +169,8 @@ WindowHandle createWindow(const WindowDesc& desc) {
     if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
     int left, top, right, bottom;
     frame(style, left, top, right, bottom);
-    SDL_Window* sdl = SDL_CreateWindow(os::toUtf8(desc.title).c_str(), desc.x + left, desc.y + top, desc.width,
-                                       desc.height, flags);
+    SDL_Window* sdl = SDL_CreateWindow(os::toUtf8(desc.title).c_str(), desc.x + left, desc.y + top,
+                                       clientSide(desc.width), clientSide(desc.height), flags);
     if (!sdl) return nullptr;
     auto* window = new NativeWindow;
     window->sdl = sdl;
@@ -256,14 +262,14 @@ void setWindowPos(WindowHandle window, int x, int y, int outerWidth, int outerHe
     if (!live(window)) return;
     int left, top, right, bottom;
     frame(window->style, left, top, right, bottom);
-    SDL_SetWindowSize(window->sdl, std::max(1, outerWidth - left - right), std::max(1, outerHeight - top - bottom));
+    SDL_SetWindowSize(window->sdl, clientSide(outerWidth - left - right), clientSide(outerHeight - top - bottom));
     SDL_SetWindowPosition(window->sdl, x + left, y + top);
     sizeChangedNow(window);
 }
 
 void setClientSize(WindowHandle window, int width, int height) {
     if (!live(window)) return;
-    SDL_SetWindowSize(window->sdl, std::max(1, width), std::max(1, height));
+    SDL_SetWindowSize(window->sdl, clientSide(width), clientSide(height));
     sizeChangedNow(window);
 }
 

@@ -49,7 +49,7 @@ struct WindowDesc {
     std::wstring title;
     // Outer top-left corner in screen pixels (for a frameless window the client's corner).
     int x = 0, y = 0;
-    // Client size in pixels.
+    // Client size in pixels; the window is made 1 .. 16384 wide and tall, the nearest to it.
     int width = 640, height = 480;
     // SDL's exclusive full screen at creation (the render window creates a popup and switches later).
     bool fullscreen = false;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/critical_error.h"
+#include "core/setting_clamp.h"
 #include "platform/os/print.h"
 #include "platform/postfx/effect_context.h"
 #include "render/camera/post_process_set.h"
@@ -32,6 +33,8 @@ constexpr int32_t kSceneDepthSlot = 1;
 constexpr float kLowestFloat = -3.402823e38f;
 constexpr int32_t kPlainToneFunction = 0x30002;
 constexpr float kPi = 3.14159265f;
+// The video settings' post-processing levels go from 0 (off) to 5 (the kit's best quality).
+constexpr int32_t kTopLevel = 5;
 
 // Identity of the pre-resize listener, which belongs to no camera.
 constexpr char kPreResizeOwner = 0;
@@ -110,9 +113,10 @@ CameraForwardYebis::CameraForwardYebis(const std::wstring& name_, GraphicsManage
 
     depthResolveShader = graphics->getShader(L"tzMSDepthResolve");
     params.dofOn = video.dof != 0;
-    params.dofLevel = video.dof;
+    params.dofLevel = clampSetting(L"POST_PROCESS", L"DOF", video.dof, 0, kTopLevel);
     params.glareOn = video.glare != 0;
-    params.glareLevel = video.glare;
+    params.glareLevel = clampSetting(L"POST_PROCESS", L"GLARE", video.glare, 0, kTopLevel);
+    qualityLevel = clampSetting(L"POST_PROCESS", L"QUALITY", video.quality, 0, kTopLevel);
     params.godRaysOn = video.raysOfGod;
     params.heatShimmerOn = video.heatShimmer;
     params.heatEmitterCount = 0;
@@ -188,7 +192,7 @@ void CameraForwardYebis::rebuildTargets() {
         resolveTarget = sceneTarget.get();
     }
     setKitSources();
-    params.glareQualityWidth = static_cast<int32_t>(static_cast<float>(graphics->settings.quality) * 0.2f *
+    params.glareQualityWidth = static_cast<int32_t>(static_cast<float>(qualityLevel) * 0.2f *
                                                     static_cast<float>(width));
     if (params.glareQualityWidth == 0) params.glareQualityWidth = std::min(width, 640);
     instantiateContext();
@@ -228,8 +232,8 @@ void CameraForwardYebis::instantiateContext() {
     options.width = static_cast<uint32_t>(std::max(width, 0));
     options.height = static_cast<uint32_t>(std::max(height, 0));
     options.features = features;
-    options.glareQuality = static_cast<int32_t>(std::min(pfx::kMaxGlareQuality, 5) * params.glareLevel * 0.2f);
-    options.dofQuality = static_cast<int32_t>(std::min(pfx::kMaxDofQuality, 5) * params.dofLevel * 0.2f);
+    options.glareQuality = static_cast<int32_t>(std::min(pfx::kMaxGlareQuality, kTopLevel) * params.glareLevel * 0.2f);
+    options.dofQuality = static_cast<int32_t>(std::min(pfx::kMaxDofQuality, kTopLevel) * params.dofLevel * 0.2f);
     options.ghost = params.glare.ghost != 0;
     options.afterImage = params.glare.afterImage != 0;
     options.apertureShape = params.dof.apertureShape;

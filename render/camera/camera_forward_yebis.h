@@ -60,6 +60,7 @@ public:
     PostProcessParams params;
     bool fxaaEnabled = false;
     int32_t width = 0, height = 0;
+    int32_t qualityLevel = 0;   // the video settings' QUALITY, 0 .. 5: the glare buffers' share of the width
     std::unique_ptr<RenderTarget> fxaaTarget;
 
 private:

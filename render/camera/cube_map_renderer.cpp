@@ -1,5 +1,6 @@
 #include "render/camera/cube_map_renderer.h"
 
+#include "core/setting_clamp.h"
 #include "render/cube_map.h"
 #include "render/device/vrx_records.h"
 #include "render/device/vrx_render_target.h"
@@ -43,6 +44,9 @@ void CubeMapRenderer::setClipPlanes(float nearPlane, float farPlane) {
 }
 
 void CubeMapRenderer::render(CubeMap* cube, Node* node, Camera* mainCamera) {
+    // More than the six faces would draw faces this frame has drawn already; kept, so the
+    // warning comes once.
+    facesPerFrame = clampSetting(L"CUBEMAP", L"FACES_PER_FRAME", facesPerFrame, 0, kFaces);
     if (facesPerFrame > 0) beforeRenderListeners.trigger(0);
     graphics->cubeMapPass = true;
     vrxSetSampler(graphics->samplers[kDrawSampler], 0);

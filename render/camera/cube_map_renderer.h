@@ -28,7 +28,7 @@ public:
     void render(CubeMap* cube, Node* node, Camera* mainCamera);
     void setClipPlanes(float nearPlane, float farPlane);
 
-    int32_t facesPerFrame = 6;  // 0 draws none; above 6 some faces are drawn more than once
+    int32_t facesPerFrame = 6;  // 0 draws none; render brings it into 0 .. 6
     Event<int> beforeRenderListeners;
     Event<int> afterRenderListeners;
     GraphicsManager* graphics = nullptr;

@@ -1,41 +1,59 @@
 #include "render/camera/post_process_set.h"
 
+#include <cfloat>
+
 #include "core/ini_reader.h"
 #include "core/path.h"
+#include "core/setting_clamp.h"
 #include "platform/os/print.h"
+#include "platform/postfx/context_options.h"
+#include "platform/postfx/effect_settings.h"
 
 namespace {
 
 constexpr int32_t kLastApertureShape = 5;
+// Star lengths and the generation range multiply into a streak's reach in texels, and the
+// dispersion is raised to the power of each bloom level: beyond these they overflow to
+// infinity and the glare is no longer a number.
+constexpr float kMaxGlareReachFactor = 16;
+constexpr float kMaxBloomDispersion = 16;
 
-// The keys of one section, read in the order they are asked for.
+// The keys of one section, read in the order they are asked for. Every number comes out finite
+// (a value too large for a float reads as infinity) and inside the range given for its key.
 class SectionReader {
 public:
     SectionReader(INIReader& ini, const wchar_t* section) : ini_(ini), section_(section) {}
     bool present() const { return ini_.hasSection(section_); }
 
-    SectionReader& read(const wchar_t* key, int32_t& out) {
-        out = ini_.getInt(section_, key);
+    SectionReader& read(const wchar_t* key, int32_t& out, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX) {
+        out = clampSetting(section_.c_str(), key, ini_.getInt(section_, key), lo, hi);
         return *this;
     }
-    SectionReader& read(const wchar_t* key, float& out) {
-        out = ini_.getFloat(section_, key);
+    SectionReader& read(const wchar_t* key, float& out, float lo = -FLT_MAX, float hi = FLT_MAX) {
+        out = clamped(key, ini_.getFloat(section_, key), lo, hi);
         return *this;
     }
     SectionReader& read(const wchar_t* key, vec2f& out) {
-        out = ini_.getVec2f(section_, key);
+        const vec2f v = ini_.getVec2f(section_, key);
+        out = vec2f(clamped(key, v.x), clamped(key, v.y));
         return *this;
     }
     SectionReader& read(const wchar_t* key, vec3f& out) {
-        out = ini_.getVec3f(section_, key);
+        const vec3f v = ini_.getVec3f(section_, key);
+        out = vec3f(clamped(key, v.x), clamped(key, v.y), clamped(key, v.z));
         return *this;
     }
     SectionReader& read(const wchar_t* key, vec4f& out) {
-        out = ini_.getVec4f(section_, key);
+        const vec4f v = ini_.getVec4f(section_, key);
+        out = vec4f(clamped(key, v.x), clamped(key, v.y), clamped(key, v.z), clamped(key, v.w));
         return *this;
     }
 
 private:
+    float clamped(const wchar_t* key, float value, float lo = -FLT_MAX, float hi = FLT_MAX) const {
+        return clampSetting(section_.c_str(), key, value, lo, hi);
+    }
+
     INIReader& ini_;
     std::wstring section_;
 };
@@ -84,7 +102,7 @@ void readGlare(SectionReader s, PostProcessParams::Glare& g) {
         .read(L"BLOOM_GAUSSIAN_RADIUS_SCALE", g.bloomGaussianRadiusScale)
         .read(L"BLOOM_LUMINANCE_GAMMA", g.bloomLuminanceGamma)
         .read(L"BLOOM_NUM_LEVELS", g.bloomNumLevels)
-        .read(L"GENERATION_RANGE_SCALE", g.generationRangeScale)
+        .read(L"GENERATION_RANGE_SCALE", g.generationRangeScale, 0, kMaxGlareReachFactor)
         .read(L"THRESHOLD", g.threshold)
         .read(L"BRIGHT_PASS", g.brightPass)
         .read(L"STAR_FILTER_THRESHOLD", g.starFilterThreshold)
@@ -93,7 +111,7 @@ void readGlare(SectionReader s, PostProcessParams::Glare& g) {
         .read(L"USE_CUSTOM_SHAPE", g.useCustomShape)
         .read(L"SHAPE_LUMINANCE", g.shapeLuminance)
         .read(L"SHAPE_BLOOM_LUMINANCE", g.shapeBloomLuminance)
-        .read(L"SHAPE_BLOOM_DISPERSION", g.shapeBloomDispersion)
+        .read(L"SHAPE_BLOOM_DISPERSION", g.shapeBloomDispersion, 0, kMaxBloomDispersion)
         .read(L"SHAPE_BLOOM_DISPERSION_BASE_LEVEL", g.shapeBloomDispersionBaseLevel)
         .read(L"SHAPE_GHOST_LUMINANCE", g.shapeGhostLuminance)
         .read(L"SHAPE_GHOST_HALO_LUMINANCE", g.shapeGhostHaloLuminance)
@@ -101,8 +119,8 @@ void readGlare(SectionReader s, PostProcessParams::Glare& g) {
         .read(L"SHAPE_GHOST_SHARPENESS", g.shapeGhostSharpeness)
         .read(L"SHAPE_STAR_LUMINANCE", g.shapeStarLuminance)
         .read(L"SHAPE_STAR_STREAKS_NUMBER", g.shapeStarStreaksNumber)
-        .read(L"SHAPE_STAR_LENGTH", g.shapeStarLength)
-        .read(L"SHAPE_STAR_SECONDARY_LENGTH", g.shapeStarSecondaryLength)
+        .read(L"SHAPE_STAR_LENGTH", g.shapeStarLength, 0, kMaxGlareReachFactor)
+        .read(L"SHAPE_STAR_SECONDARY_LENGTH", g.shapeStarSecondaryLength, 0, kMaxGlareReachFactor)
         .read(L"SHAPE_STAR_ROTATION", g.shapeStarRotation)
         .read(L"SHAPE_STAR_INCLINATION_ANGLE", g.shapeStarInclinationAngle)
         .read(L"SHAPE_STAR_DISPERSION", g.shapeStarDispersion)
@@ -115,9 +133,9 @@ void readHeatShimmer(SectionReader s, PostProcessParams::HeatShimmer& h) {
     s.read(L"HEAT_PARTICLE_RADIUS", h.particleRadius)
         .read(L"HEAT_PARTICLE_SHIMMER", h.particleShimmer)
         .read(L"HEAT_PARTICLE_COORD", h.particleCoord)
-        .read(L"HEAT_PARTICLE_FRACTAL_OCTAVES", h.particleFractalOctaves)
+        .read(L"HEAT_PARTICLE_FRACTAL_OCTAVES", h.particleFractalOctaves, 0, float(pfx::kMaxHeatShimmerOctaves))
         .read(L"HEAT_PARTICLE_COLOR", h.particleColor)
-        .read(L"HEAT_PARTICLE_MAX_NUMBER", h.particleMaxNumber)
+        .read(L"HEAT_PARTICLE_MAX_NUMBER", h.particleMaxNumber, 0, pfx::kMaxParticles)
         .read(L"HEAT_PARTICLE_LIFE_MULT", h.particleLifeMult)
         .read(L"HEAT_PARTICLE_MIN_LIFE", h.particleMinLife)
         .read(L"HEAT_PARTICLE_INTENSITY_MULT", h.particleIntensityMult)

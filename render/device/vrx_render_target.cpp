@@ -87,19 +87,33 @@ void vrxCreateDepthViews(gpu::Device* device, vrxRenderTarget* target, uint32_t 
         os::print("%s", messages.shaderView);
 }
 
+namespace {
+
+gpu::Texture2DDesc depthArrayDesc(int32_t width, int32_t height, int32_t count) {
+    gpu::Texture2DDesc d;
+    d.width = static_cast<uint32_t>(width);
+    d.height = static_cast<uint32_t>(height);
+    d.mipLevels = 1;
+    d.arraySize = static_cast<uint32_t>(count);
+    d.format = gpu::format::R32_TYPELESS;
+    d.bindFlags = gpu::bind::DepthStencil | gpu::bind::ShaderResource;
+    return d;
+}
+
+}  // namespace
+
+bool vrxDepthTargetSlicesFit(int32_t width, int32_t height, int32_t count) {
+    if (!device() || width <= 0 || height <= 0 || count <= 0) return false;
+    return device()->textureFits(depthArrayDesc(width, height, count));
+}
+
 std::vector<vrxRenderTarget*> vrxCreateDepthTargetSlices(int32_t width, int32_t height, int32_t count) {
     std::vector<vrxRenderTarget*> slices;
     if (count <= 0) return slices;
     gpu::Texture2D* texture = nullptr;
     gpu::ShaderResourceView* wholeArray = nullptr;
     if (device()) {
-        gpu::Texture2DDesc d;
-        d.width = static_cast<uint32_t>(width);
-        d.height = static_cast<uint32_t>(height);
-        d.mipLevels = 1;
-        d.arraySize = static_cast<uint32_t>(count);
-        d.format = gpu::format::R32_TYPELESS;
-        d.bindFlags = gpu::bind::DepthStencil | gpu::bind::ShaderResource;
+        const gpu::Texture2DDesc d = depthArrayDesc(width, height, count);
         if (gpu::failed(device()->createTexture2D(d, nullptr, &texture)))
             os::print("ERROR: CreateTexture2D depth slices failed\n");
         gpu::ShaderResourceViewDesc sv;

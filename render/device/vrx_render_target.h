@@ -27,6 +27,8 @@ void vrxCreateDepthViews(gpu::Device* device, vrxRenderTarget* target, uint32_t 
 // the whole array (R32_FLOAT, Texture2DArray), so a shader reads any slice through one binding.
 // Each record holds its own references; a failure prints its line and leaves that object null.
 std::vector<vrxRenderTarget*> vrxCreateDepthTargetSlices(int32_t width, int32_t height, int32_t count);
+// Whether the device has room for such an array (asked without making one; prints nothing).
+bool vrxDepthTargetSlicesFit(int32_t width, int32_t height, int32_t count);
 void vrxFreeRenderTarget(vrxRenderTarget* target);
 // The current back-buffer and main depth records (replaced by every vrxResizeBuffers).
 vrxRenderTarget* vrxGetBackBuffer();

@@ -78,3 +78,7 @@ void vrxSetTextureFromTarget(int32_t slot, vrxRenderTarget* target) {
     gpu::ShaderResourceView* view = target ? target->shaderView : nullptr;
     vrxState().context->setPixelShaderResources(static_cast<uint32_t>(slot), 1, &view);
 }
+
+int32_t vrxMaxTextureSize() {
+    return vrxState().device ? static_cast<int32_t>(vrxState().device->maxTextureSize()) : 0;
+}

@@ -132,6 +132,49 @@ TEST_F(Resources, ExactMipCountsAndFullChains) {
     EXPECT_EQ(env().device->createTexture2D(d, nullptr, &t), gpu::Result::InvalidArg);
 }
 
+// The driver is asked whether a texture has room without one being made; creation agrees. A
+// texture past the widest side fits nowhere.
+TEST_F(Resources, TextureFitsAnswersAsCreationWould) {
+    gpu::Device* device = env().device;
+    const uint32_t side = device->maxTextureSize();
+    EXPECT_GE(side, 4096u);
+    EXPECT_LE(side, gpu::kMaxTextureDimension);
+    auto depthArray = [](uint32_t w, uint32_t layers) {
+        gpu::Texture2DDesc d;
+        d.width = d.height = w;
+        d.arraySize = layers;
+        d.format = gpu::format::R32_TYPELESS;
+        d.bindFlags = gpu::bind::DepthStencil | gpu::bind::ShaderResource;
+        return d;
+    };
+    gpu::Texture2DDesc colour;
+    colour.width = 64;
+    colour.height = 32;
+    colour.format = gpu::format::R8G8B8A8_UNORM;
+    colour.bindFlags = gpu::bind::ShaderResource;
+    gpu::Texture2DDesc wide = colour;
+    wide.width = side + 1;
+    gpu::Texture2DDesc cube = colour;
+    cube.height = 64;
+    cube.arraySize = 6;
+    cube.miscFlags = gpu::misc::TextureCube;
+    gpu::Texture2DDesc multisampled = colour;
+    multisampled.sampleDesc.count = 4;
+    for (const gpu::Texture2DDesc& d : {colour, cube, multisampled, depthArray(256, 3)}) {
+        EXPECT_TRUE(device->textureFits(d)) << d.width << " x " << d.height << " x " << d.arraySize;
+    }
+    EXPECT_FALSE(device->textureFits(wide));
+    gpu::Texture2D* t = nullptr;
+    EXPECT_NE(device->createTexture2D(wide, nullptr, &t), gpu::Result::Ok);
+    // The widest square depth array of three slices (3 GiB): where the driver says it has no room,
+    // creation fails as well. Where it has, nothing is made (that would be slow).
+    const gpu::Texture2DDesc huge = depthArray(side, 3);
+    if (!device->textureFits(huge)) {
+        EXPECT_NE(device->createTexture2D(huge, nullptr, &t), gpu::Result::Ok);
+        EXPECT_EQ(t, nullptr);
+    }
+}
+
 TEST_F(Resources, FailureInjectionAndCounters) {
     gpu::test::failNext(gpu::test::Call::CreateBuffer, 1, 1);
     gpu::BufferDesc d;

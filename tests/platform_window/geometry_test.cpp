@@ -66,6 +66,27 @@ TEST(Geometry, FramedWindowRectMoveAndCentre) {
     wnd::destroyWindow(w);
 }
 
+// A size past what SDL makes is brought down to the largest window it does, as Win32 keeps an
+// oversize window to what it can track, instead of leaving the caller without a window.
+TEST(Geometry, AnOversizeWindowIsMadeAtTheLargestSize) {
+    ASSERT_TRUE(wnd::initVideo());
+    wnd::WindowDesc desc;
+    desc.visible = false;
+    desc.width = 100000;
+    desc.height = 32;
+    WindowHandle w = wnd::createWindow(desc);
+    ASSERT_NE(w, nullptr);
+    int cw, ch;
+    wnd::getClientSize(w, cw, ch);
+    EXPECT_EQ(cw, 16384);
+    EXPECT_EQ(ch, 32);
+    wnd::setClientSize(w, 48, 100000);
+    wnd::getClientSize(w, cw, ch);
+    EXPECT_EQ(cw, 48);
+    EXPECT_EQ(ch, 16384);
+    wnd::destroyWindow(w);
+}
+
 TEST(Geometry, FullScreenOnAndOff) {
     ASSERT_TRUE(wnd::initVideo());
     wnd::WindowDesc desc;

@@ -160,6 +160,28 @@ TEST_F(PostProcessCamera, BuildsTheDefaultSetTargetsAndContext) {
     EXPECT_NE(g_pPfxContext->options().features & pfx::feature::GodRays, 0u);
 }
 
+// The video settings' levels go from 0 to 5; a larger one (it would overflow on its way to the
+// kit's quality) is the best quality, with one warning each.
+TEST_F(PostProcessCamera, PostProcessingLevelsPastTheTopAreTheTop) {
+    makeScene();
+    graphics->settings.glare = INT32_MAX;
+    graphics->settings.dof = 1000000000;
+    graphics->settings.quality = INT32_MAX;
+    const std::string out = captured([&] { makeCamera(); });
+    EXPECT_EQ(camera->params.glareLevel, 5);
+    EXPECT_EQ(camera->params.dofLevel, 5);
+    EXPECT_TRUE(camera->params.glareOn);
+    EXPECT_TRUE(camera->params.dofOn);
+    EXPECT_EQ(camera->params.glareQualityWidth, kSize) << "quality 5 x 0.2 x width";
+    ASSERT_NE(g_pPfxContext, nullptr);
+    EXPECT_EQ(g_pPfxContext->options().glareQuality, pfx::kMaxGlareQuality);
+    EXPECT_EQ(g_pPfxContext->options().dofQuality, pfx::kMaxDofQuality);
+    for (const char* w : {"WARNING: [POST_PROCESS] GLARE=2147483647 is out of range, using 5\n",
+                          "WARNING: [POST_PROCESS] DOF=1000000000 is out of range, using 5\n",
+                          "WARNING: [POST_PROCESS] QUALITY=2147483647 is out of range, using 5\n"})
+        EXPECT_NE(out.find(w), std::string::npos) << w << out;
+}
+
 TEST_F(PostProcessCamera, FrameGoesThroughTheKitToTheBackBuffer) {
     for (int32_t samples : {1, 4}) {
         SCOPED_TRACE(samples);

@@ -138,7 +138,9 @@ TEST_F(ReflectionCubeMap, FacesPerFrameSetsHowManyFacesEachCallDraws) {
         int32_t nextFace;
         int fired;
     };
-    for (const Case& k : {Case{0, 0, 0, 0}, Case{1, 1, 1, 1}, Case{6, 6, 0, 1}, Case{8, 8, 2, 1}}) {
+    // Past six faces a call would only draw faces again: the count stops at six, with one warning.
+    for (const Case& k : {Case{0, 0, 0, 0}, Case{1, 1, 1, 1}, Case{6, 6, 0, 1}, Case{8, 6, 0, 1},
+                          Case{60, 6, 0, 1}, Case{-3, 0, 0, 0}}) {
         CubeMapRenderer r(graphics);
         r.facesPerFrame = k.faces;
         int before = 0, after = 0;
@@ -155,6 +157,7 @@ TEST_F(ReflectionCubeMap, FacesPerFrameSetsHowManyFacesEachCallDraws) {
             EXPECT_EQ(v, 0);
         });
         sky->looks.clear();
+        testing::internal::CaptureStdout();
         r.render(cube.get(), nullptr, main.get());
         EXPECT_EQ(sky->looks.size(), k.drawn) << k.faces;
         EXPECT_EQ(r.currentFace, k.nextFace) << k.faces;
@@ -165,10 +168,13 @@ TEST_F(ReflectionCubeMap, FacesPerFrameSetsHowManyFacesEachCallDraws) {
             EXPECT_FALSE(passAfter);
             EXPECT_TRUE(boundAfter);
         }
-        // Faces 7 and 8 of a call start the cycle again.
-        if (k.faces == 8) {
-            EXPECT_TRUE(sameAxis(sky->looks[6], sky->looks[0]) && sameAxis(sky->looks[7], sky->looks[1]));
-        }
+        r.render(cube.get(), nullptr, main.get());
+        const std::string out = testing::internal::GetCapturedStdout();
+        const bool clamped = k.faces < 0 || k.faces > 6;
+        const std::string warning = "WARNING: [CUBEMAP] FACES_PER_FRAME=" + std::to_string(k.faces) +
+                                    " is out of range, using " + std::to_string(k.drawn) + "\n";
+        EXPECT_EQ(out.find(warning) != std::string::npos, clamped) << out;
+        EXPECT_EQ(out.find("WARNING"), out.rfind("WARNING")) << "one warning, not one a frame";
     }
     EXPECT_TRUE(sky->cubeMapPassSeen);
     EXPECT_TRUE(sky->cubeUnboundSeen);

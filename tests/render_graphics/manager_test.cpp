@@ -4,6 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "core/render_window.h"
+#include "platform/window/display_modes.h"
+#include "platform/window/native_window.h"
+#include "render/camera/camera_shadow_mapped.h"
 #include "render/device/vrx.h"
 #include "render/gl_renderer.h"
 #include "render/render_target.h"
@@ -83,6 +87,74 @@ TEST_F(GraphicsTest, AnisotropicSamplerAsksForWhatTheDeviceAffords) {
         delete manager;
     }
     gpu::test::reset();
+}
+
+// A shadow map side the device cannot make is brought to the largest it does (its widest texture
+// at most, smaller while the cascades' depth array does not fit), with one warning naming the
+// setting; a fitting one stays as it is.
+TEST_F(GraphicsTest, ShadowMapSizeStaysWithinWhatTheDeviceMakes) {
+    ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
+    gpu::test::reset();
+    const struct {
+        int32_t setting;
+        int32_t used;   // 0: what the device makes
+    } cases[] = {{1000000, 0}, {16384, 0}, {4096, 4096}, {16, 16}, {-5, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        GraphicsSettings s = settings();
+        s.shadowMapSize = c.setting;
+        beginCapture();
+        auto* manager = new GraphicsManager(s);
+        const std::string out = endCapture();
+        const int32_t used = manager->settings.shadowMapSize;
+        if (c.used) {
+            EXPECT_EQ(used, c.used);
+        } else {
+            // The largest the device has room for (a software renderer: not its widest texture).
+            EXPECT_GE(used, 2048);
+            EXPECT_LE(used, vrxMaxTextureSize());
+            EXPECT_TRUE(vrxDepthTargetSlicesFit(used, used, CameraShadowMapped::kCascades));
+            if (used < vrxMaxTextureSize())
+                EXPECT_FALSE(vrxDepthTargetSlicesFit(2 * used, 2 * used, CameraShadowMapped::kCascades));
+        }
+        const std::string warning = "WARNING: [VIDEO] SHADOW_MAP_SIZE=" + std::to_string(c.setting) +
+                                    " is out of range, using " + std::to_string(used) + "\n";
+        EXPECT_EQ(out.find(warning) != std::string::npos, used != c.setting) << out;
+        EXPECT_EQ(out.find("SHADOW_MAP_SIZE"), out.rfind("SHADOW_MAP_SIZE")) << out;
+        delete manager;
+    }
+}
+
+// A window size the device cannot take: the render window is still made, start-up fails, and
+// the one retry at the desktop size starts a working device on it.
+TEST_F(GraphicsTest, AnOversizeWindowStartsInSafeModeAtTheDesktopSize) {
+    ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
+    gpu::test::reset();
+    wnd::injectDesktopSize(400, 300);
+    GraphicsSettings s = settings();
+    s.width = 100000;
+    s.height = 300;
+    RenderWindow window(L"oversize", s);
+    ASSERT_NE(s.windowHandle, nullptr);
+    beginCapture();
+    graphics = new GraphicsManager(s);
+    const std::string out = endCapture();
+    EXPECT_NE(out.find("trying safe mode with desktop res 400 300\n"), std::string::npos) << out;
+    EXPECT_EQ(graphics->settings.width, 400);
+    EXPECT_EQ(graphics->settings.height, 300);
+    int cw = 0, ch = 0;
+    wnd::getClientSize(s.windowHandle, cw, ch);
+    EXPECT_EQ(cw, 400);
+    EXPECT_EQ(ch, 300);
+    const float green[4] = {0, 1, 0, 1};
+    graphics->clearColor(green);
+    const gpu::test::Pixel p = backBufferPixel(399, 299);
+    EXPECT_EQ(p.g, 255);
+    EXPECT_EQ(p.r, 0);
+    // The device lives on the window: it goes first.
+    delete graphics;
+    graphics = nullptr;
+    wnd::clearInjections();
 }
 
 TEST_F(GraphicsTest, StateCacheSkipsRepeatedBinds) {

@@ -103,6 +103,48 @@ TEST(RenderWindowCreation, PrintsOnlyTheSizeLineAndFillsTheSettings) {
     wnd::clearInjections();
 }
 
+TEST(RenderWindowCreation, ASizeNoWindowCanUseFallsBackToTheDefault) {
+    ASSERT_TRUE(wnd::initVideo());
+    const struct {
+        int width, height;
+        bool fullscreen;
+        int desktopWidth, desktopHeight;
+        int usedWidth, usedHeight;
+    } rows[] = {
+        {0, 0, false, 1920, 1080, 1680, 1050},      // a damaged file reads as 0 x 0
+        {1, 1, false, 1920, 1080, 1680, 1050},
+        {800, 40, false, 1920, 1080, 1680, 1050},
+        {0, 0, false, 1280, 800, 1280, 800},        // no larger than the desktop
+        {0, 0, true, 1280, 800, 1280, 800},         // full screen: the desktop
+        {64, 64, false, 1920, 1080, 64, 64},        // the smallest usable size stays
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        wnd::injectDesktopSize(r.desktopWidth, r.desktopHeight);
+        GraphicsSettings settings = windowedSettings(r.width, r.height);
+        settings.fullscreen = r.fullscreen;
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        RenderWindow w(L"fallback", settings);
+        std::fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(w.handle, nullptr);
+        EXPECT_EQ(settings.width, r.usedWidth);
+        EXPECT_EQ(settings.height, r.usedHeight);
+        int cw = 0, ch = 0;
+        wnd::getClientSize(w.handle, cw, ch);
+        EXPECT_EQ(cw, r.usedWidth);
+        EXPECT_EQ(ch, r.usedHeight);
+        const bool fellBack = r.usedWidth != r.width || r.usedHeight != r.height;
+        const std::string warning = "/cfg/video.ini asks for a " + std::to_string(r.width) + " x " +
+                                    std::to_string(r.height) + " window, using " + std::to_string(r.usedWidth) +
+                                    " x " + std::to_string(r.usedHeight) + "\n";
+        EXPECT_EQ(out.find("WARNING: ") == 0 && out.find(warning) != std::string::npos, fellBack) << out;
+        EXPECT_EQ(out.find("WARNING"), out.rfind("WARNING")) << out;
+    }
+    wnd::clearInjections();
+}
+
 TEST_F(RenderWindowTest, KeyAndCharacterRecords) {
     pushKey(window->handle, true, SDLK_h, SDL_SCANCODE_H);
     pushText(window->handle, "h");

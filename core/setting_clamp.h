@@ -1,0 +1,8 @@
+#pragma once
+// A settings value brought inside what the code that uses it can handle. A value outside
+// [lo, hi] becomes the nearest bound and one WARNING line names the section, the key and the
+// value used. A float that is not a number counts as a missing key (0), brought inside too.
+#include <cstdint>
+
+int32_t clampSetting(const wchar_t* section, const wchar_t* key, int32_t value, int32_t lo, int32_t hi);
+float clampSetting(const wchar_t* section, const wchar_t* key, float value, float lo, float hi);
