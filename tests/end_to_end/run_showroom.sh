@@ -272,7 +272,8 @@ picture_mode_without_skin)
     ;;
 picture_mode_never_waits)
     # Picture mode runs with no one at the screen: with dialogs allowed, a fatal end still only
-    # says why. A message box would wait for a click until the time-out, and fail the status.
+    # says why. A message box would wait for a click until the time-out and fail the status; one
+    # that cannot open prints its "MESSAGE BOX" line instead.
     unset SHOWROOM_NO_DIALOGS SDL_VIDEODRIVER
     cp cfg/showroom_start.ini "$work/start.ini"
     sed -i 's/^TRACK=.*/TRACK=no_such_hall/' cfg/showroom_start.ini
@@ -281,6 +282,7 @@ picture_mode_never_waits)
     [ "$status" -eq 1 ] || fail "refused start: exit status $status"
     grep -qF "no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "refused start: the reason is not on standard error"
     grep -qF "no_such_hall : TRACK NOT FOUND " "$log" || fail "refused start: the reason is not in the log"
+    grep -qF "MESSAGE BOX" "$work/stderr" && fail "refused start: a message box was shown"
     cp "$work/start.ini" cfg/showroom_start.ini
     rm -rf "$HOME/Documents"
     rm -f system/shaders/win/tzCarPaint_ps.fxo
@@ -289,6 +291,7 @@ picture_mode_never_waits)
     [ "$status" -eq 1 ] || fail "missing shader: exit status $status"
     grep -qF "shader tzCarPaint NOT FOUND" "$work/stderr" || fail "missing shader: the reason is not on standard error"
     grep -qF "shader tzCarPaint NOT FOUND" "$log" || fail "missing shader: the reason is not in the log"
+    grep -qF "MESSAGE BOX" "$work/stderr" && fail "missing shader: a message box was shown"
     ;;
 picture_mode)
     car=$(start_key CAR)
