@@ -154,7 +154,11 @@ void GraphicsManager::startDevice() {
         wnd::setWindowPos(settings.windowHandle, 0, 0, p.width, p.height);
         if (vrxInit(p) != 0) {
             os::print("Safe mode initialization failed, exiting\n");
-            os::flushAll();
+            // The device's own lines are in the log; the user who sees no window learns why here.
+            reportToUser("ERROR: the graphics device could not start, not even in safe mode at " +
+                             std::to_string(p.width) + "x" + std::to_string(p.height) +
+                             ", the viewer cannot go on\n",
+                         ReportDialog::Show);
             std::exit(1);
         }
     }

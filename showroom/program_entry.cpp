@@ -116,9 +116,14 @@ bool checkLodsINI(const std::wstring& car, std::wstring& errorText) {
 }
 
 int runShowroom(GraphicsSettings& settings, bool pictureMode) {
+    // No one waits at the screen for a picture: every reason goes to the log and standard error.
+    if (pictureMode) os::disableDialogs();
     std::wstring errorText;
     if (!checkShowroomINI(errorText)) {
-        os::messageBox(L"Error", errorText);
+        // The reasons go to the log too, not only to the user.
+        std::string reason = os::toUtf8(errorText);
+        if (reason.empty() || reason.back() != '\n') reason += '\n';
+        reportToUser(reason, ReportDialog::Show);
         os::print("checkShowroomINI failed\n");
         return 1;
     }

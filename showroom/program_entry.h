@@ -23,9 +23,10 @@ bool checkShowroomINI(std::wstring& errorText);
 bool checkLodsINI(const std::wstring& car, std::wstring& errorText);
 
 // Runs the checks and, when they pass, the showroom until it quits (the settings are lent to the
-// application object); otherwise shows the problems in a message box titled "Error", prints
-// "checkShowroomINI failed\n" and opens no window. The exit status: 0 after a run, 1 after a
-// refused start or a picture-mode run that saved no preview (reported to the user).
+// application object); otherwise reports the problems to the user and the log (reportToUser),
+// prints "checkShowroomINI failed\n" and opens no window. Picture mode shows no dialog at all,
+// since no one waits at the screen. The exit status: 0 after a run, 1 after a refused start or a
+// picture-mode run that saved no preview (reported to the user).
 int runShowroom(GraphicsSettings& settings, bool pictureMode);
 
 // The settings steps of the start, in this order: the per-user folder receives the defaults it

@@ -1,5 +1,6 @@
 #include "showroom/showroom_screen.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/ini_reader.h"
@@ -134,12 +135,30 @@ std::wstring ShowroomScreen::previewPath(const std::wstring& carName, const std:
     return L"content\\cars\\" + carName + L"\\skins\\" + skinName + L"\\preview_original.jpg";
 }
 
+namespace {
+
+// The folder the preview goes into, as the user would look for it.
+std::wstring skinFolder(const std::wstring& carName, const std::wstring& skinName) {
+    return L"content/cars/" + carName + L"/skins/" + skinName;
+}
+
+std::wstring withForwardSlashes(std::wstring path) {
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    return path;
+}
+
+}  // namespace
+
 std::wstring ShowroomScreen::previewFailure() const {
     if (cameraManager->screenshotPathSaved) return {};
     if (!previewRequested) return L"the run ended before the preview was due";
-    if (cameraManager->screenshotPath.empty())
-        return L"car \"" + car->getCarName() + L"\" has no usable skin (selected: \"" + gui->getSelectedSkin() + L"\")";
-    return cameraManager->screenshotPath + L" could not be written";
+    if (cameraManager->screenshotPath.empty()) {
+        const std::wstring carName = car->getCarName(), skin = gui->getSelectedSkin();
+        std::wstring why = L"car \"" + carName + L"\" has no usable skin (selected: \"" + skin + L"\"";
+        if (!previewPath(carName, skin).empty()) why += L", no folder " + skinFolder(carName, skin);
+        return why + L")";
+    }
+    return withForwardSlashes(cameraManager->screenshotPath) + L" could not be written";
 }
 
 void ShowroomScreen::render(float dt) {
@@ -161,7 +180,7 @@ void ShowroomScreen::updatePictureMode(float dt) {
     if (previewRequested) game->requestQuit();
     const std::wstring path = previewPath(car->getCarName(), gui->getSelectedSkin());
     // Without a skin folder to write into there is no preview; the run still ends on time.
-    if (!path.empty()) {
+    if (!path.empty() && !Path::getFolders(skinFolder(car->getCarName(), gui->getSelectedSkin())).empty()) {
         cameraManager->screenshotRequested = true;
         cameraManager->screenshotPath = path;
     }
@@ -169,7 +188,8 @@ void ShowroomScreen::updatePictureMode(float dt) {
 }
 
 KeyHelpTable ShowroomScreen::keyHelp() {
-    static constexpr KeyHelp keys[] = {{"Escape", "quit"}};
+    // Read from key messages; keypad plus and minus are the exposure keys' entry.
+    static constexpr KeyHelp keys[] = {{"Escape", "quit", {wnd::kVkEscape}}};
     return keys;
 }
 

@@ -80,7 +80,7 @@ bool decodeRle(const uint8_t* data, std::size_t size, uint32_t bits, uint32_t wi
 bool decodeBmp(const uint8_t* bytes, std::size_t size, Image& out, std::string* error) {
     if (size < 14 + 12) return fail(error, "BMP: file of " + std::to_string(size) + " bytes is shorter than its headers");
     if (bytes[0] != 'B' || bytes[1] != 'M') return fail(error, "BMP: bad magic");
-    const uint32_t dataOffset = rd32(bytes + 10);
+    uint32_t dataOffset = rd32(bytes + 10);
     const uint32_t headerSize = rd32(bytes + 14);
     if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 &&
         headerSize != 108 && headerSize != 124)
@@ -143,6 +143,10 @@ bool decodeBmp(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
     } else if (bits == 16) {
         masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
     }
+    const uint32_t paletteSize = bits <= 8 ? 1u << bits : 0;
+    const uint32_t paletteCount = colorsUsed == 0 ? paletteSize : std::min(colorsUsed, paletteSize);
+    // Writers that leave the offset at 0 put the pixels right after the palette.
+    if (dataOffset == 0) dataOffset = uint32_t(headersEnd + std::size_t(paletteCount) * paletteEntrySize);
     // Pixels read from inside the headers would be the headers' own bytes.
     if (dataOffset < headersEnd)
         return fail(error, "BMP: pixel data offset " + std::to_string(dataOffset) + " points into the headers, which end at " +
@@ -151,8 +155,7 @@ bool decodeBmp(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
     // The palette.
     std::vector<uint8_t> palette;  // RGBA entries
     if (bits <= 8) {
-        const uint32_t maxColors = 1u << bits;
-        const uint32_t count = colorsUsed == 0 ? maxColors : std::min(colorsUsed, maxColors);
+        const uint32_t maxColors = paletteSize, count = paletteCount;
         const std::size_t start = headersEnd;
         if (start + std::size_t(count) * paletteEntrySize > size) return fail(error, "BMP: file ends inside the palette");
         palette.assign(std::size_t(maxColors) * 4, 0);

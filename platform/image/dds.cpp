@@ -290,20 +290,30 @@ bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
                                std::to_string(height) + ", at most " + std::to_string(fullChain));
 
     // Every byte count first, against the bytes the file has; then allocate.
-    uint64_t perSlice = 0;
-    for (uint32_t m = 0; m < mips; ++m) {
+    const auto levelBytes = [&](uint32_t m) -> uint64_t {
         const uint32_t w = std::max(1u, width >> m), hgt = std::max(1u, height >> m);
-        if (conv.active) {
-            perSlice += uint64_t(w) * hgt * conv.bytesPerPixel;
-        } else {
-            uint32_t pitch, rows;
-            uint64_t n;
-            subresourceLayout(format, w, hgt, pitch, rows, n);
-            perSlice += n;
+        if (conv.active) return uint64_t(w) * hgt * conv.bytesPerPixel;
+        uint32_t pitch, rows;
+        uint64_t n;
+        subresourceLayout(format, w, hgt, pitch, rows, n);
+        return n;
+    };
+    uint64_t perSlice = 0;
+    for (uint32_t m = 0; m < mips; ++m) perSlice += levelBytes(m);
+    uint64_t total = perSlice * arraySize;
+    const uint64_t available = size - offset;
+    // Some writers of palette images state a full chain but store fewer levels: the levels that
+    // are there in full are the image (a single slice, or slices that hold exactly those levels).
+    if (conv.indexed && total > available) {
+        uint64_t fitting = 0;
+        uint32_t levels = 0;
+        while (levels < mips && (fitting + levelBytes(levels)) * arraySize <= available) fitting += levelBytes(levels++);
+        if (levels > 0 && (arraySize == 1 || fitting * arraySize == available)) {
+            mips = levels;
+            perSlice = fitting;
+            total = perSlice * arraySize;
         }
     }
-    const uint64_t total = perSlice * arraySize;
-    const uint64_t available = size - offset;
     // Some writers leave a palette image's bit count wrong; data of exactly the size of 8-bit
     // indices shows what it holds.
     if (conv.indexed && conv.statedBits != 8 && total != available)

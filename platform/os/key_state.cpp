@@ -19,6 +19,11 @@ std::array<std::atomic<unsigned char>, kKeys>& table() {
 
 constexpr unsigned char kHeld = 1, kTapped = 2;
 
+std::array<std::atomic<bool>, kKeys>& reads() {
+    static std::array<std::atomic<bool>, kKeys> wasRead{};
+    return wasRead;
+}
+
 bool held(int vk) { return (table()[vk].load() & kHeld) != 0; }
 
 void setHeld(int vk, bool down, bool tap) {
@@ -61,6 +66,7 @@ bool liveMouseButton(int vk) {
 
 short getAsyncKeyState(int virtualKey) {
     if (virtualKey < 0 || virtualKey >= kKeys) return 0;
+    reads()[virtualKey].store(true);
     auto& slot = table()[virtualKey];
     const unsigned char v = slot.fetch_and(static_cast<unsigned char>(~kTapped));
     unsigned result = 0;
@@ -87,6 +93,12 @@ void injectKeyState(int virtualKey, bool down) {
 
 void resetKeyStates() {
     for (auto& slot : table()) slot.store(0);
+}
+
+bool keyWasRead(int virtualKey) { return virtualKey >= 0 && virtualKey < kKeys && reads()[virtualKey].load(); }
+
+void clearKeyReads() {
+    for (auto& read : reads()) read.store(false);
 }
 
 }  // namespace os

@@ -24,5 +24,9 @@ void feedKeyEvent(int virtualKey, bool down);
 // resetKeyStates releases every key and clears every bit 0.
 void injectKeyState(int virtualKey, bool down);
 void resetKeyStates();
+// Which codes getAsyncKeyState was asked for since the last clearKeyReads, so a test can see
+// every key the viewer polls.
+bool keyWasRead(int virtualKey);
+void clearKeyReads();
 
 }  // namespace os

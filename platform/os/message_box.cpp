@@ -13,9 +13,17 @@ bool envSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v;
 }
+
+bool& dialogsDisabled() {
+    static bool disabled = false;
+    return disabled;
+}
 }  // namespace
 
+void disableDialogs() { dialogsDisabled() = true; }
+
 bool dialogsInteractive() {
+    if (dialogsDisabled()) return false;
     const char* off = std::getenv("SHOWROOM_NO_DIALOGS");
     if (off && *off && std::string(off) != "0") return false;
     if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) return false;

@@ -13,4 +13,8 @@ void messageBox(const std::string& title, const std::string& text);  // UTF-8
 // True when messageBox would show a real dialog.
 bool dialogsInteractive();
 
+// For the rest of the process no dialog is shown, whatever the environment: a run with no one at
+// the screen (picture mode) must never wait for a click.
+void disableDialogs();
+
 }  // namespace os

@@ -32,6 +32,7 @@ namespace {
 using os::pressed;
 
 constexpr int kVkF7 = wnd::kVkF1 + 6;
+constexpr int kVkF8 = wnd::kVkF1 + 7;  // read in show_room_camera_manager_render.cpp
 constexpr int kVkF9 = wnd::kVkF1 + 8;
 constexpr float kDegrees = std::numbers::pi_v<float> / 180;
 constexpr int32_t kDefaultCubeSide = 1024;
@@ -328,16 +329,20 @@ std::wstring ShowRoomCameraManager::customPoseFile() {
 }
 
 KeyHelpTable ShowRoomCameraManager::keyHelp() {
+    // The free camera (mouseControl) reads the arrows, the right button, Shift and Ctrl too.
     static constexpr KeyHelp keys[] = {
-        {"Arrows", "orbit"},
-        {"right drag", "orbit"},
+        {"Arrows", "orbit", {wnd::kVkLeft, wnd::kVkUp, wnd::kVkRight, wnd::kVkDown}},
+        {"right drag", "orbit", {wnd::kVkRButton}},
         {"Mouse wheel", "zoom"},
-        {"Shift / Tab", "slower/faster"},
-        {"F7", "free camera"},
-        {"Ctrl Numpad +/-", "field of view"},
-        {"Q / E", "turn the sun"},
-        {"F8", "screenshot"},
-        {"F9", "store camera"},
+        {"Shift / Tab", "slower/faster", {wnd::kVkShift, wnd::kVkTab}},
+        {"F7", "free camera", {kVkF7}},
+        {"arrows move", "free camera", {wnd::kVkLeft, wnd::kVkUp, wnd::kVkRight, wnd::kVkDown}},
+        {"right drag", "looks around", {wnd::kVkRButton}},
+        {"Shift / Ctrl", "slower/faster", {wnd::kVkShift, wnd::kVkControl}},
+        {"Ctrl Numpad +/-", "field of view", {wnd::kVkControl, wnd::kVkAdd, wnd::kVkSubtract}},
+        {"Q / E", "turn the sun", {'Q', 'E'}},
+        {"F8", "screenshot", {kVkF8}},
+        {"F9", "store camera", {kVkF9}},
     };
     return keys;
 }

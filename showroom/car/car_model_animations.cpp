@@ -45,9 +45,14 @@ CarKeys readCarKeys() {
 }  // namespace
 
 KeyHelpTable CarModel::keyHelp() {
+    constexpr unsigned char n0 = wnd::kVkNumpad0;
+    static_assert(kWingKeys == 4 && kExtraKeys == 3, "the entries name Numpad 0-3 and 4-6");
     static constexpr KeyHelp keys[] = {
-        {"Space", "doors"}, {"Numpad 7 / 8", "lights / brakes"}, {"I / W", "paddles / wipers"},
-        {"Numpad 0", "wing"}, {"Numpad 4", ""},
+        {"Space", "doors", {wnd::kVkSpace}},
+        {"Numpad 7 / 8", "lights / brakes", {n0 + 7, n0 + 8}},
+        {"I / W", "paddles / wipers", {'I', 'W'}},
+        {"Numpad 0-3", "wing", {n0, n0 + 1, n0 + 2, n0 + 3}},
+        {"Numpad 4-6", "extras", {n0 + 4, n0 + 5, n0 + 6}},
     };
     return keys;
 }

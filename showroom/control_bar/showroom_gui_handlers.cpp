@@ -78,7 +78,10 @@ void ShowroomGUI::onScreenshotClicked(const tzgui::OnControlClicked&) {
 
 KeyHelpTable ShowroomGUI::keyHelp() {
     static constexpr KeyHelp keys[] = {
-        {"Enter", "in/out car"}, {"Page Up/Down", "skin back / next"}, {"F / G", "roll"}, {"Numpad + / -", "exposure"},
+        {"Enter", "in/out car", {wnd::kVkReturn}},
+        {"Page Up/Down", "skin back / next", {wnd::kVkPrior, wnd::kVkNext}},
+        {"F / G", "roll", {'F', 'G'}},
+        {"Numpad + / -", "exposure", {wnd::kVkAdd, wnd::kVkSubtract, wnd::kVkControl}},
     };
     return keys;
 }

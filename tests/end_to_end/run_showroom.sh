@@ -10,6 +10,7 @@
 #   run_showroom.sh fatal_end       <program> <run folder>
 #   run_showroom.sh missing_shader  <program> <run folder>
 #   run_showroom.sh picture_mode_without_skin <program> <run folder>
+#   run_showroom.sh picture_mode_never_waits <program> <run folder>
 set -u
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
@@ -248,12 +249,49 @@ missing_shader)
         fail "the reason is not on standard error"
     ;;
 picture_mode_without_skin)
+    # Start settings that name no skin, then a car without skin folders: said once, with the
+    # folder as the user would look for it.
+    car=$(start_key CAR)
+    skin=$(start_key SKIN)
+    cp cfg/showroom_start.ini "$work/start.ini"
     sed -i '/^SKIN=/d' cfg/showroom_start.ini
     timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
     status=$?
     [ "$status" -eq 1 ] || fail "exit status $status"
-    grep -qF "ERROR: picture mode saved no preview: car \"$(start_key CAR)\" has no usable skin" "$work/stderr" ||
+    grep -qF "ERROR: picture mode saved no preview: car \"$car\" has no usable skin" "$work/stderr" ||
         fail "the failure is not on standard error"
+    cp "$work/start.ini" cfg/showroom_start.ini
+    rm -rf "$HOME/Documents" "content/cars/$car/skins"
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || fail "without skin folders: exit status $status"
+    said=$(grep -F "no usable skin" "$work/stderr")
+    [ "$said" = "ERROR: picture mode saved no preview: car \"$car\" has no usable skin (selected: \"$skin\", no folder content/cars/$car/skins/$skin)" ] ||
+        fail "without skin folders the failure reads: $said"
+    grep -F "preview_original.jpg" "$log" "$work/stderr" && fail "a preview was tried without a skin folder"
+    ;;
+picture_mode_never_waits)
+    # Picture mode runs with no one at the screen: with dialogs allowed, a fatal end still only
+    # says why. A message box would wait for a click until the time-out and fail the status; one
+    # that cannot open prints its "MESSAGE BOX" line instead.
+    unset SHOWROOM_NO_DIALOGS SDL_VIDEODRIVER
+    cp cfg/showroom_start.ini "$work/start.ini"
+    sed -i 's/^TRACK=.*/TRACK=no_such_hall/' cfg/showroom_start.ini
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || fail "refused start: exit status $status"
+    grep -qF "no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "refused start: the reason is not on standard error"
+    grep -qF "no_such_hall : TRACK NOT FOUND " "$log" || fail "refused start: the reason is not in the log"
+    grep -qF "MESSAGE BOX" "$work/stderr" && fail "refused start: a message box was shown"
+    cp "$work/start.ini" cfg/showroom_start.ini
+    rm -rf "$HOME/Documents"
+    rm -f system/shaders/win/tzCarPaint_ps.fxo
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || fail "missing shader: exit status $status"
+    grep -qF "shader tzCarPaint NOT FOUND" "$work/stderr" || fail "missing shader: the reason is not on standard error"
+    grep -qF "shader tzCarPaint NOT FOUND" "$log" || fail "missing shader: the reason is not in the log"
+    grep -qF "MESSAGE BOX" "$work/stderr" && fail "missing shader: a message box was shown"
     ;;
 picture_mode)
     car=$(start_key CAR)
@@ -317,10 +355,12 @@ missing_showroom)
     timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
     status=$?
     [ "$status" -eq 1 ] || fail "exit status $status"
-    # The user's own copy of the start settings was read.
-    grep -qF "MESSAGE BOX [Error]: Start settings $HOME/Documents/Velquor/cfg/showroom_start.ini:" "$work/stderr" ||
-        fail "the message box does not name the start settings file"
-    grep -qF "no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "no message box"
+    # The user's own copy of the start settings was read; the user and the log see why.
+    for out in "$work/stderr" "$log"; do
+        grep -qF "Start settings $HOME/Documents/Velquor/cfg/showroom_start.ini:" "$out" ||
+            fail "$out does not name the start settings file"
+        grep -qF "no_such_hall : TRACK NOT FOUND " "$out" || fail "$out does not give the reason"
+    done
     grep -qF "checkShowroomINI failed" "$log" || fail "the log does not report the failed check"
     # The device reports its start in the log; without a window there is none.
     last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
@@ -332,7 +372,9 @@ missing_start_settings)
     timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
     status=$?
     [ "$status" -eq 1 ] || fail "exit status $status"
-    grep -qF "MESSAGE BOX [Error]: cfg/showroom_start.ini : START SETTINGS NOT FOUND " "$work/stderr" || fail "no message box"
+    for out in "$work/stderr" "$log"; do
+        grep -qF "cfg/showroom_start.ini : START SETTINGS NOT FOUND " "$out" || fail "$out does not give the reason"
+    done
     last=$(grep -v '^[0-9]*:' "$log" | grep -v '^$' | tail -n 1)
     [ "$last" = "checkShowroomINI failed" ] || fail "the program went on after the check: $last"
     ;;

@@ -47,8 +47,9 @@ Bytes jpegWithSize(Bytes jpg, uint32_t w, uint32_t h) {
 }
 
 // The valid fixtures that the corruptions start from. whole: the shortest prefix that still holds
-// every pixel (0: the whole file); run-length bitmaps need neither their last end-of-row nor their
-// end-of-bitmap code.
+// every pixel of the top level (0: the whole file); run-length bitmaps need neither their last
+// end-of-row nor their end-of-bitmap code, and a palette image's levels below the top may be
+// missing (as some writers store them).
 struct Valid {
     std::string name;
     Bytes file;
@@ -77,6 +78,7 @@ std::vector<Valid> valids() {
         const uint8_t c = uint8_t((i / 3) % 5 * 50);
         runs[4 * i] = c, runs[4 * i + 1] = uint8_t(255 - c), runs[4 * i + 2] = uint8_t((i / 7) % 2 * 90), runs[4 * i + 3] = 255;
     }
+    const Bytes palettedFile = imagetools::ddsBytes(paletted);
     const Bytes rle8 = imagetools::bmpBytes(12, 5, runs, {8, false, false, true});
     const Bytes rle4 = imagetools::bmpBytes(12, 5, runs, {4, true, false, true});
     return {
@@ -94,7 +96,7 @@ std::vector<Valid> valids() {
         {"dds_dx10_bc1_mips", imagetools::ddsBytes(bc)},
         {"dds_cube", imagetools::cubeDds(4, {}, 3, true)},
         {"dds_legacy_converted", imagetools::ddsBytes(legacyConverted)},
-        {"dds_legacy_p8_mips", imagetools::ddsBytes(paletted)},
+        {"dds_legacy_p8_mips", palettedFile, palettedFile.size() - 2},
     };
 }
 
@@ -305,7 +307,7 @@ TEST(CorruptImage, BmpFields) {
     // offsets: 10 data offset, 14 info size, 18 width, 22 height, 26 planes (16-bit) + bits, 30 compression
     expectRefused(with(10, 0xFFFFFFF0u), "data offset beyond the file");
     expectRefused(with(10, uint32_t(base.size())), "data offset at the end");
-    for (uint32_t inside : {0u, 2u, 14u, 14u + 40u - 1u})
+    for (uint32_t inside : {2u, 14u, 14u + 40u - 1u})
         expectRefused(with(10, inside), "data offset " + std::to_string(inside), "points into the headers, which end at 54");
     Bytes fields = imagetools::bmpBytes(6, 5, imagetools::pattern(6, 5), {32, false, true});
     put32(fields, 14, 40);  // the plain header, its three bit fields after it

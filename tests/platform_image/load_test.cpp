@@ -76,19 +76,21 @@ LoadCase converted(const std::string& name, std::optional<imagetools::LegacyPixe
 
 // A legacy 8-bit palette DDS of two levels: 256 RGBA entries after the header, then the indices.
 // Without the alpha flag the entries' fourth byte is not alpha.
-// Some writers leave the bit count wrong (bitCount); the data still holds 8-bit indices.
-LoadCase paletted(const std::string& name, uint32_t flags, uint32_t bitCount = 8) {
+// Some writers leave the bit count wrong (bitCount); the data still holds 8-bit indices. Others
+// state a longer chain (statedMips) than the levels they store.
+LoadCase paletted(const std::string& name, uint32_t flags, uint32_t bitCount = 8, uint32_t statedMips = 2,
+                  uint32_t storedLevels = 2) {
     const uint32_t w = 6, h = 4;
     DdsSpec s;
     s.width = w;
     s.height = h;
-    s.mipLevels = 2;
+    s.mipLevels = statedMips;
     s.legacy = legacy::p8();
     s.legacy->flags |= flags;
     s.legacy->bitCount = bitCount;
     s.palette = noise(256 * 4, 5);
     std::vector<Bytes> expected;
-    for (uint32_t m = 0; m < 2; ++m) {
+    for (uint32_t m = 0; m < storedLevels; ++m) {
         const Bytes indices = noise(std::size_t(w >> m) * (h >> m), 11 + m);
         Bytes rgba;
         for (uint8_t i : indices) {
@@ -98,7 +100,7 @@ LoadCase paletted(const std::string& name, uint32_t flags, uint32_t bitCount = 8
         s.subresources.push_back(indices);
         expected.push_back(rgba);
     }
-    return {name, imagetools::ddsBytes(s), img::FileKind::DDS, 28, w, h, 2, 1, false, expected};
+    return {name, imagetools::ddsBytes(s), img::FileKind::DDS, 28, w, h, storedLevels, 1, false, expected};
 }
 
 uint8_t unorm(uint64_t v, int bits) {
@@ -177,6 +179,12 @@ std::vector<LoadCase> cases() {
     c.push_back(simple("bmp8_palette", imagetools::bmpBytes(w, h, px, {8, false}), img::FileKind::BMP, w, h, opaque));
     c.push_back(simple("bmp8_palette_top_down", imagetools::bmpBytes(w, h, px, {8, true}), img::FileKind::BMP, w, h,
                        opaque));
+    // A pixel-data offset of 0: the pixels follow the palette.
+    for (int bits : {8, 24}) {
+        Bytes file = imagetools::bmpBytes(w, h, px, {bits, false});
+        std::fill(file.begin() + 10, file.begin() + 14, 0);
+        c.push_back(simple("bmp" + std::to_string(bits) + "_data_offset_0", file, img::FileKind::BMP, w, h, opaque));
+    }
 
     // BMP, run-length encoded: runs, absolute runs (odd and even lengths), both row orders.
     {
@@ -282,6 +290,9 @@ std::vector<LoadCase> cases() {
     c.push_back(paletted("dds_legacy_p8", 0));
     c.push_back(paletted("dds_legacy_p8_alpha", 0x1));
     for (uint32_t bits : {0u, 32u}) c.push_back(paletted("dds_legacy_p8_bit_count_" + std::to_string(bits), 0, bits));
+    // A full chain of three stated, one or two levels stored: the stored levels load.
+    for (uint32_t stored : {1u, 2u})
+        c.push_back(paletted("dds_legacy_p8_states_3_mips_stores_" + std::to_string(stored), 0, 8, 3, stored));
     const auto pack4444 = [](const uint8_t* p) {
         return uint64_t(p[3] >> 4) << 12 | uint64_t(p[0] >> 4) << 8 | uint64_t(p[1] >> 4) << 4 | uint64_t(p[2] >> 4);
     };

@@ -108,4 +108,18 @@ TEST(MessageBox, NoDisplayMeansNoDialog) {
     setenv("SHOWROOM_NO_DIALOGS", "1", 1);
 }
 
+// Even where a dialog could be shown (a display, dialogs allowed), a run that turned them off
+// only prints: the box would wait for a click that never comes.
+TEST(MessageBox, DisabledDialogsOnlyPrint) {
+    unsetenv("SHOWROOM_NO_DIALOGS");
+    setenv("DISPLAY", ":999", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_TRUE(os::dialogsInteractive());
+    os::disableDialogs();
+    EXPECT_FALSE(os::dialogsInteractive());
+    testing::internal::CaptureStderr();
+    os::messageBox(L"Error", L"no one is there");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "MESSAGE BOX [Error]: no one is there\n");
+}
+
 }  // namespace

@@ -157,6 +157,23 @@ TEST_F(GraphicsTest, AnOversizeWindowStartsInSafeModeAtTheDesktopSize) {
     wnd::clearInjections();
 }
 
+// A device that starts neither at the window's size nor at the desktop's: the user is told why,
+// not only the log, and the program ends with status 1.
+TEST_F(GraphicsTest, ASafeModeThatFailsTooTellsTheUserWhy) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
+    EXPECT_EXIT(
+        {
+            wnd::injectDesktopSize(100000, 300);
+            GraphicsSettings s = settings();
+            s.width = 100000;
+            s.height = 300;
+            RenderWindow window(L"oversize", s);
+            new GraphicsManager(s);
+        },
+        ::testing::ExitedWithCode(1), "ERROR: the graphics device could not start, not even in safe mode at 100000x300");
+}
+
 TEST_F(GraphicsTest, StateCacheSkipsRepeatedBinds) {
     start();
     graphics->beginFrame();

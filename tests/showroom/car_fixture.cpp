@@ -76,6 +76,15 @@ void CarTest::useSampleCar(const std::string& extraStartKeys) {
     writeStartSettings(kSampleCar, "SKIN=01_ember_red\n" + extraStartKeys);
 }
 
+void CarTest::useSampleContent(const std::string& extraStartKeys) {
+    useSampleCar(extraStartKeys);
+    const fs::path sampleContent = sampleCarFolder().parent_path().parent_path();
+    for (const auto& entry : fs::directory_iterator(sampleContent)) {
+        const fs::path target = folder.path() / "content" / entry.path().filename();
+        if (!fs::exists(target)) fs::create_directory_symlink(entry.path(), target);
+    }
+}
+
 void CarTest::writeCar(const std::string& name, const dw5::Model& model,
                        const std::map<std::string, std::string>& files) {
     const fs::path carFolder = folder.path() / "content/cars" / name;

@@ -33,6 +33,8 @@ protected:
     const std::filesystem::path& sampleCarFolder();
     // Links the sample car and writes start settings that select it.
     void useSampleCar(const std::string& extraStartKeys = "");
+    // The sample car and every other sample content folder (showroom, GUI, weather...).
+    void useSampleContent(const std::string& extraStartKeys = "");
     // Writes content/cars/<name>/model.dw5, a lods.ini naming it, and the given car files.
     void writeCar(const std::string& name, const dw5::Model& model,
                   const std::map<std::string, std::string>& files = {});

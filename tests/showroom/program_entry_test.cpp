@@ -169,6 +169,8 @@ TEST(CommandLine, ArgumentsAreKeptAndListed) {
     EXPECT_EQ(out, "0:/bin/showroom\n1:pictureMode\n2:\xc3\xa9t\xc3\xa9\n");
 }
 
+// The problems reach the user (standard error, or a box where dialogs are allowed) and the log,
+// each ending its line.
 TEST_F(ProgramEntryTest, FailedChecksShowTheProblemsOpenNoWindowAndEndWithStatus1) {
     // First without any start settings, then with settings that name missing content.
     const std::vector<std::pair<bool, std::string>> cases = {
@@ -184,8 +186,9 @@ TEST_F(ProgramEntryTest, FailedChecksShowTheProblemsOpenNoWindowAndEndWithStatus
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(out, "checkShowroomINI failed\n");
-        EXPECT_EQ(err, "MESSAGE BOX [Error]: " + message + "\n");
+        const std::string reason = message.back() == '\n' ? message : message + "\n";
+        EXPECT_EQ(out, reason + "checkShowroomINI failed\n");
+        EXPECT_EQ(err, reason);
         EXPECT_EQ(settings.windowHandle, nullptr);
     }
 }

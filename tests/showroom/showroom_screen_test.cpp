@@ -40,14 +40,8 @@ std::vector<std::wstring> names(const std::vector<Node*>& nodes) {
 
 class ShowroomScreenTest : public cartest::CarTest {
 protected:
-    // The sample car and every other sample content folder (showroom, GUI, weather...).
     ShowroomScreen* build(bool pictureMode, const std::string& extraStartKeys = "") {
-        useSampleCar(extraStartKeys);
-        const fs::path sampleContent = sampleCarFolder().parent_path().parent_path();
-        for (const auto& entry : fs::directory_iterator(sampleContent)) {
-            const fs::path target = folder.path() / "content" / entry.path().filename();
-            if (!fs::exists(target)) fs::create_directory_symlink(entry.path(), target);
-        }
+        useSampleContent(extraStartKeys);
         start();
         screen = new ShowroomScreen(game.get(), pictureMode);
         game->root->addChild(screen);
@@ -156,11 +150,17 @@ TEST_F(ShowroomScreenTest, PictureModeSaysWhyNoPreviewWasSaved) {
     for (int frames = 0; !screen->previewRequested && frames < 200; ++frames) screen->render(1.0f / 30);
     EXPECT_FALSE(manager->screenshotRequested);
     EXPECT_TRUE(failureHas(L"car \"vantor_gt\" has no usable skin")) << screen->previewFailure();
-    // A skin without a folder: the save fails.
+    // A skin without a folder: nothing to save into either, and no save is tried.
     screen->gui->rememberedSkin = L"no_such_skin";
     screen->render(1.0f / 30);
+    EXPECT_FALSE(manager->screenshotRequested);
+    EXPECT_TRUE(failureHas(L"(selected: \"no_such_skin\", no folder content/cars/vantor_gt/skins/no_such_skin)"))
+        << screen->previewFailure();
+    // A save that fails names the file as the user would look for it.
+    manager->screenshotPath = L"content\\cars\\vantor_gt\\skins\\gone\\preview_original.jpg";
     gametest::captured([&] { manager->takeScreenshot(); });
-    EXPECT_TRUE(failureHas(L"no_such_skin\\preview_original.jpg could not be written")) << screen->previewFailure();
+    EXPECT_TRUE(failureHas(L"content/cars/vantor_gt/skins/gone/preview_original.jpg could not be written"))
+        << screen->previewFailure();
     // Saved once: no failure.
     manager->screenshotPath = L"preview.jpg";
     manager->takeScreenshot();
