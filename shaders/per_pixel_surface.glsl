@@ -1,5 +1,7 @@
 // The lit surface of the per-pixel mesh shaders: diffuse texture and colour, ambient, emission
-// (coloured by the diffuse texture when there is one) and a specular highlight, lit by the sun and ambient of cbLighting, the sun shadowed by the cascades.
+// (coloured by the diffuse texture) and a specular highlight, lit by the sun and ambient of
+// cbLighting, the sun shadowed by the cascades. Without a diffuse texture the surface takes colour
+// and alpha from its material alone.
 #include "common.glsl"
 
 layout(std140, binding = 4) uniform cbMaterial {
@@ -58,7 +60,9 @@ float sunVisibility(vec3 worldPos) {
 
 Surface shadeSurface() {
     Surface s;
-    vec4 texel = texture(txDiffuse, vUv);
+    // An empty slot samples (0,0,0,0), which would leave a blended surface without texture
+    // invisible: it counts as white.
+    vec4 texel = (boundTextureSlots & 1u) != 0u ? texture(txDiffuse, vUv) : vec4(1.0);
     s.albedo = texel * tzDiffuse;
     s.n = normalize(vNormal);
     s.toEye = normalize(cameraPosition - vWorldPos);
@@ -69,9 +73,8 @@ Surface shadeSurface() {
     // Shadow takes only the sun; ambient and emissive stay.
     vec3 sun = sunColor.rgb * (diffuse > 0.0 ? sunVisibility(vWorldPos) : 0.0);
     // Emission shows the texture's colour, so a surface can glow with a picture (a mirror's image);
-    // without a texture it glows in its plain colour (an empty slot samples black).
-    vec3 glow = (boundTextureSlots & 1u) != 0u ? texel.rgb : vec3(1.0);
-    s.lit = s.albedo.rgb * (ambientColor * tzAmbient.rgb + sun * diffuse) + tzEmissive * glow;
+    // without a texture it glows in its plain colour.
+    s.lit = s.albedo.rgb * (ambientColor * tzAmbient.rgb + sun * diffuse) + tzEmissive * texel.rgb;
     s.specular = sun * highlight;
     return s;
 }

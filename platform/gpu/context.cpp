@@ -101,11 +101,13 @@ bool applyTargets(ContextState& s) {
         GLenum buffers[kRenderTargetSlots];
         bool any = false;
         std::pair<uint32_t, uint32_t> extent{0, 0};
+        uint32_t samples = 0;
         s.targetsSameSize = true;
-        auto noteExtent = [&](std::pair<uint32_t, uint32_t> e) {
+        auto noteExtent = [&](std::pair<uint32_t, uint32_t> e, const Texture2D* texture) {
             if (any && e != extent) s.targetsSameSize = false;
             extent = e;
             any = true;
+            samples = std::max(samples, texture->desc().sampleDesc.count);
         };
         for (uint32_t i = 0; i < kRenderTargetSlots; ++i) {
             auto* v = static_cast<RenderTargetViewImpl*>(s.targets[i].get());
@@ -113,7 +115,7 @@ bool applyTargets(ContextState& s) {
                 attach(s.drawFbo, GL_COLOR_ATTACHMENT0 + i, texImpl(v->texture()), v->desc().mipSlice,
                        v->desc().firstArraySlice, v->layered);
                 buffers[i] = GL_COLOR_ATTACHMENT0 + i;
-                noteExtent(viewExtent(v));
+                noteExtent(viewExtent(v), v->texture());
             } else {
                 glNamedFramebufferTexture(s.drawFbo, GL_COLOR_ATTACHMENT0 + i, 0, 0);
                 buffers[i] = GL_NONE;
@@ -124,8 +126,9 @@ bool applyTargets(ContextState& s) {
         if (auto* d = static_cast<DepthStencilViewImpl*>(s.depth.get())) {
             attach(s.drawFbo, depthAttachment(texImpl(d->texture())), texImpl(d->texture()), d->desc().mipSlice,
                    d->desc().firstArraySlice, d->layered);
-            noteExtent(viewExtent(d));
+            noteExtent(viewExtent(d), d->texture());
         }
+        s.singleSample = samples <= 1;
         s.targetsComplete =
             any && glCheckNamedFramebufferStatus(s.drawFbo, GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         s.targetsDirty = false;
@@ -171,6 +174,7 @@ void applyRasterizer(ContextState& s) {
 
 void applyBlend(ContextState& s) {
     const BlendDesc& b = s.blend ? s.blend->desc() : kDefaultBlend;
+    s.alphaToCoverage = b.alphaToCoverageEnable;
     if (b.alphaToCoverageEnable)
         glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
     else
@@ -248,7 +252,9 @@ GLuint zeroUniformBuffer(ContextState& s) {
 void applyShaderResources(ContextState& s) {
     auto* vs = static_cast<VertexShaderImpl*>(s.vs.get());
     auto* ps = static_cast<PixelShaderImpl*>(s.ps.get());
-    GLuint vsProgram = vs ? vs->glProgram() : 0, psProgram = ps ? ps->glProgram() : 0;
+    // GL applies alpha-to-coverage only with multisampling, Direct3D on one sample too.
+    PixelProgram* psStage = ps ? &ps->program(s.alphaToCoverage && s.singleSample) : nullptr;
+    GLuint vsProgram = vs ? vs->glProgram() : 0, psProgram = psStage ? psStage->name : 0;
     if (s.appliedVs != vsProgram) {
         glUseProgramStages(s.pipeline, GL_VERTEX_SHADER_BIT, vsProgram);
         s.appliedVs = vsProgram;
@@ -296,9 +302,9 @@ void applyShaderResources(ContextState& s) {
     if (vs) bindTextures(vs->textures, s.vsViews, s.vsSamplers, nullptr);
     if (ps) {
         const uint32_t bound = bindTextures(ps->textures, s.psViews, s.psSamplers, &ps->slots());
-        if (ps->boundSlotsLocation >= 0 && bound != ps->appliedBoundSlots) {
-            glProgramUniform1ui(psProgram, ps->boundSlotsLocation, bound);
-            ps->appliedBoundSlots = bound;
+        if (psStage->boundSlotsLocation >= 0 && bound != psStage->appliedBoundSlots) {
+            glProgramUniform1ui(psProgram, psStage->boundSlotsLocation, bound);
+            psStage->appliedBoundSlots = bound;
         }
     }
 }

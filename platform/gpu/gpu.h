@@ -18,6 +18,8 @@
 // - Samplers live on slots of their own: each texture a pixel shader declares is sampled with the
 //   sampler slot named for it (PixelShader::setSamplerSlot), by default 0 (1 for shadow samplers).
 // - An empty texture slot samples (0, 0, 0, 0).
+// - Alpha-to-coverage holds on single-sample targets too: texels of output 0 with alpha below
+//   one half are dropped.
 // - Formats are DXGI numbers (see format namespace and formats.h).
 // - Objects are reference-counted (addRef/release). A release after the device is gone is safe.
 // - Test hooks (gpu_test.h): failure injection per call, create and bind counters, a forced

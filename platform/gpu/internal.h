@@ -203,16 +203,37 @@ public:
     std::vector<TextureUse> textures;
 };
 
+// One linked program of a pixel shader and the uniform the device sets in it.
+struct PixelProgram {
+    GLuint name = 0;
+    GLint boundSlotsLocation = -1;   // of "boundTextureSlots", -1 when not declared
+    uint32_t appliedBoundSlots = 0;  // its value in the program (uniforms start at 0)
+};
+
 class PixelShaderImpl final : public PixelShader {
 public:
     explicit PixelShaderImpl(Device* d) : PixelShader(d) {}
     ~PixelShaderImpl() override;
-    void setProgram(GLuint p) { program_ = p; }
+    void setProgram(const PixelProgram& p) {
+        plain = p;
+        program_ = p.name;
+    }
     ShaderReflection& refl() { return reflection_; }
     std::vector<uint32_t>& slots() { return samplerSlots_; }
+    // The program to draw with. Alpha-to-coverage on a single-sample target keeps only texels of
+    // at least half alpha, which GL leaves undone: then the stage followed by that test, made at
+    // the first draw that needs it (the plain stage when it writes no alpha).
+    PixelProgram& program(bool singleSampleCoverage) {
+        return singleSampleCoverage ? coverageTested() : plain;
+    }
     std::vector<TextureUse> textures;   // parallel to reflection().textures
-    GLint boundSlotsLocation = -1;      // of "boundTextureSlots", -1 when not declared
-    uint32_t appliedBoundSlots = 0;     // its value in the program (uniforms start at 0)
+    std::string source;                 // kept for the coverage-tested program
+
+private:
+    PixelProgram& coverageTested();
+    PixelProgram plain;
+    PixelProgram tested;
+    bool testedMade = false;
 };
 
 class QueryImpl final : public Query {
@@ -260,6 +281,8 @@ struct ContextState {
     Ref<RasterizerState> rasterizer;
 
     // GL side.
+    bool alphaToCoverage = false;   // of the applied blend state
+    bool singleSample = true;       // the bound targets have one sample each
     GLuint drawFbo = 0, readFbo = 0, copyFbo = 0, pipeline = 0, emptyVao = 0;
     bool targetsDirty = true;
     bool targetsComplete = false;

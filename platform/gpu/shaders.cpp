@@ -124,7 +124,7 @@ GLuint compileStage(GLenum stage, const void* source, std::size_t size, std::str
     return program;
 }
 
-// Reflection of a linked program; texture units and block bindings are moved to the stage's range.
+// Reflection of a linked program; vertex-stage texture units are moved to the stage's range.
 void reflect(GLuint program, bool pixelStage, ShaderReflection& r, std::vector<TextureUse>& uses) {
     GLint blocks = 0;
     glGetProgramInterfaceiv(program, GL_UNIFORM_BLOCK, GL_ACTIVE_RESOURCES, &blocks);
@@ -141,7 +141,6 @@ void reflect(GLuint program, bool pixelStage, ShaderReflection& r, std::vector<T
         blockNames[b] = cb.name;
         blockSlots[b] = cb.slot;
         r.constantBuffers.push_back(cb);
-        if (pixelStage) glUniformBlockBinding(program, b, kPixelBlockBase + cb.slot);
     }
     GLint uniforms = 0;
     glGetProgramInterfaceiv(program, GL_UNIFORM, GL_ACTIVE_RESOURCES, &uniforms);
@@ -216,13 +215,81 @@ void reflect(GLuint program, bool pixelStage, ShaderReflection& r, std::vector<T
                      [](const auto& a, const auto& b) { return a.location < b.location; });
 }
 
+// Pixel-stage blocks move to their own binding range, above the vertex stage's.
+void movePixelBlocks(GLuint program) {
+    GLint blocks = 0;
+    glGetProgramInterfaceiv(program, GL_UNIFORM_BLOCK, GL_ACTIVE_RESOURCES, &blocks);
+    for (GLint b = 0; b < blocks; ++b) {
+        const GLenum prop = GL_BUFFER_BINDING;
+        GLint slot = 0;
+        glGetProgramResourceiv(program, GL_UNIFORM_BLOCK, b, 1, &prop, 1, nullptr, &slot);
+        glUniformBlockBinding(program, b, kPixelBlockBase + static_cast<GLuint>(slot));
+    }
+}
+
+PixelProgram linkedPixelProgram(GLuint program) {
+    PixelProgram p;
+    p.name = program;
+    p.boundSlotsLocation = glGetUniformLocation(program, "boundTextureSlots");
+    movePixelBlocks(program);
+    return p;
+}
+
+// The name of the stage's four-component output at location 0, whose alpha coverage reads;
+// empty when it has none.
+std::string coverageOutput(GLuint program) {
+    GLint outputs = 0;
+    glGetProgramInterfaceiv(program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &outputs);
+    for (GLint i = 0; i < outputs; ++i) {
+        const GLenum props[] = {GL_LOCATION, GL_TYPE, GL_LOCATION_INDEX};
+        GLint v[3] = {-1, 0, -1};
+        glGetProgramResourceiv(program, GL_PROGRAM_OUTPUT, i, 3, props, 3, nullptr, v);
+        if (v[0] == 0 && v[2] == 0 && v[1] == GL_FLOAT_VEC4) return resourceName(program, GL_PROGRAM_OUTPUT, i);
+    }
+    return {};
+}
+
+// The source with its main renamed and a new main that runs it and then drops the texel when
+// `output` has less than half alpha. Empty without a #version line to put the rename after.
+std::string withCoverageTest(const std::string& source, const std::string& output) {
+    size_t version = source.find("#version");
+    while (version != std::string::npos) {
+        const size_t lineStart = source.find_last_of('\n', version);
+        const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
+        if (source.find_first_not_of(" \t", from) == version) break;
+        version = source.find("#version", version + 1);
+    }
+    if (version == std::string::npos) return {};
+    const size_t lineEnd = source.find('\n', version);
+    if (lineEnd == std::string::npos) return {};
+    return source.substr(0, lineEnd + 1) + "#define main coverageTestedMain\n" + source.substr(lineEnd + 1) +
+           "\n#undef main\nvoid main() {\n    coverageTestedMain();\n    if (" + output +
+           ".a < 0.5) discard;\n}\n";
+}
+
 }  // namespace
+
+PixelProgram& PixelShaderImpl::coverageTested() {
+    if (!testedMade) {
+        testedMade = true;
+        const std::string output = coverageOutput(plain.name);
+        const std::string text = output.empty() ? std::string() : withCoverageTest(source, output);
+        std::string log;
+        const GLuint program = text.empty() ? 0 : compileStage(GL_FRAGMENT_SHADER, text.data(), text.size(), log);
+        if (program) tested = linkedPixelProgram(program);
+        source.clear();
+        source.shrink_to_fit();
+    }
+    return tested.name ? tested : plain;
+}
 
 VertexShaderImpl::~VertexShaderImpl() {
     if (program_ && core_ && core_->makeCurrent()) glDeleteProgram(program_);
 }
 PixelShaderImpl::~PixelShaderImpl() {
-    if (program_ && core_ && core_->makeCurrent()) glDeleteProgram(program_);
+    if (!core_ || !core_->makeCurrent()) return;
+    if (program_) glDeleteProgram(program_);
+    if (tested.name) glDeleteProgram(tested.name);
 }
 
 Result Device::createVertexShader(const void* source, std::size_t size, VertexShader** out) {
@@ -250,10 +317,10 @@ Result Device::createPixelShader(const void* source, std::size_t size, PixelShad
     GLuint program = compileStage(GL_FRAGMENT_SHADER, source, size, impl_->shaderLog);
     if (!program) return Result::InvalidArg;
     auto* s = new PixelShaderImpl(this);
-    s->setProgram(program);
     reflect(program, true, s->refl(), s->textures);
+    s->setProgram(linkedPixelProgram(program));
+    s->source.assign(static_cast<const char*>(source), size);
     for (const auto& t : s->reflection().textures) s->slots().push_back(t.shadow ? 1 : 0);
-    s->boundSlotsLocation = glGetUniformLocation(program, "boundTextureSlots");
     countCall(test::Call::CreatePixelShader);
     if (!out) {
         s->release();

@@ -196,6 +196,52 @@ TEST_F(Draw, ClearsOfTheBoundTargetsComeBetweenTheirDrawsAndIgnoreMasks) {
     noDepth->release();
 }
 
+// On one sample, alpha-to-coverage keeps a texel when its alpha is at least one half.
+TEST_F(Draw, AlphaToCoverageOnOneSampleDropsTexelsBelowHalfAlpha) {
+    gpu::BlendDesc b;
+    b.alphaToCoverageEnable = true;
+    gpu::BlendState* coverage = nullptr;
+    ASSERT_EQ(env().device->createBlendState(b, &coverage), gpu::Result::Ok);
+    const struct {
+        gpu::BlendState* blend;
+        float alpha;
+        bool drawn;
+    } cases[] = {{coverage, 0.25f, false}, {coverage, 0.5f, true}, {coverage, 1, true}, {nullptr, 0.25f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "coverage " << (c.blend != nullptr) << " alpha " << c.alpha);
+        const float black[4] = {0, 0, 0, 1};
+        env().context->clearRenderTargetView(target.rtv, black);
+        env().context->clearDepthStencilView(target.dsv, gpu::clearFlag::Depth, 1.0f, 0);
+        env().context->setBlendState(c.blend, nullptr, 0xffffffffu);
+        quad(0.5f, 1, 1, 1, c.alpha);
+        EXPECT_EQ(pixel(target.color, 20, 20).r, c.drawn ? 255 : 0);
+        gpu::test::Pixel depth;
+        ASSERT_TRUE(gpu::test::readPixel(env().context, target.depth, 20, 20, depth));
+        EXPECT_FLOAT_EQ(depth.value, c.drawn ? 0.5f : 1.0f) << "a dropped texel leaves no depth";
+    }
+    coverage->release();
+}
+
+// With several samples the alpha still sets how many of them a texel covers.
+TEST_F(Draw, AlphaToCoverageOnFourSamplesCoversAShareOfThePixel) {
+    gpu::BlendDesc b;
+    b.alphaToCoverageEnable = true;
+    gpu::BlendState* coverage = nullptr;
+    ASSERT_EQ(env().device->createBlendState(b, &coverage), gpu::Result::Ok);
+    Target multisampled;
+    makeTarget(multisampled, 4);
+    bindTarget(multisampled);
+    const float black[4] = {0, 0, 0, 1};
+    env().context->clearRenderTargetView(multisampled.rtv, black);
+    env().context->clearDepthStencilView(multisampled.dsv, gpu::clearFlag::Depth, 1.0f, 0);
+    env().context->setBlendState(coverage, nullptr, 0xffffffffu);
+    quad(0.5f, 1, 1, 1, 0.25f);
+    const uint8_t share = pixel(multisampled.color, 20, 20).r;
+    EXPECT_GT(share, 0);
+    EXPECT_LT(share, 255);
+    coverage->release();
+}
+
 // A pixel shader can tell an empty texture slot, which samples black, from one that holds a view.
 TEST_F(Draw, PixelShadersSeeWhichTextureSlotsHoldAView) {
     gpu::PixelShader* ps = compilePS(R"(#version 450 core

@@ -12,6 +12,7 @@
 #include "render/scene/material.h"
 #include "render/sky_box.h"
 #include "tests/render_camera/camera_fixture.h"
+#include "tools/image/image_fixtures.h"
 
 namespace {
 
@@ -88,6 +89,21 @@ protected:
         root->addChild(mesh);
         graphics->compile(root.get());
         Node::updateWorldMatrices(root.get());
+        return root;
+    }
+
+    // A wall across the view of face 0 (along -x), `distance` ahead of the main camera, glowing
+    // yellow.
+    std::unique_ptr<Node> wallAhead(float distance, Mesh** wallOut) {
+        Mesh* wall = nullptr;
+        std::unique_ptr<Node> root = squareTree(-400, -400, 400, 400, main->matrix.getTranslation().x - distance, &wall);
+        for (MeshVertex& v : wall->vertices) {
+            std::swap(v.position.x, v.position.z);
+            std::swap(v.normal.x, v.normal.z);
+        }
+        graphics->compile(root.get());
+        wall->material->setVar(L"tzEmissive", vec3f{1, 1, 0});
+        *wallOut = wall;
         return root;
     }
 
@@ -239,18 +255,37 @@ TEST_F(ReflectionCubeMap, AWallNearTheFarPlaneShowsInTheCube) {
     renderer->facesPerFrame = 1;   // face 0 only, looking along -x
     main->skyBox = nullptr;        // the face is cleared to black
     Mesh* wall = nullptr;
-    std::unique_ptr<Node> root = squareTree(-400, -400, 400, 400, 1 - 270, &wall);
-    for (MeshVertex& v : wall->vertices) {
-        std::swap(v.position.x, v.position.z);
-        std::swap(v.normal.x, v.normal.z);
-    }
-    graphics->compile(root.get());
-    wall->material->setVar(L"tzEmissive", vec3f{1, 1, 0});
+    std::unique_ptr<Node> root = wallAhead(270, &wall);
     renderer->render(cube.get(), root.get(), main.get());
     gpu::test::Pixel texel;
     ASSERT_TRUE(gpu::test::readPixel(vrxState().context, cube->target->cubeTexture, 8, 8, texel));
     EXPECT_EQ(texel.r, 255);
     EXPECT_EQ(texel.g, 255);
+}
+
+// A cube face has one sample: an alpha-tested cutout still shows its clear texels as holes.
+TEST_F(ReflectionCubeMap, ClearTexelsOfACutoutLeaveHolesInTheCube) {
+    renderer->facesPerFrame = 1;   // face 0 only, looking along -x
+    main->skyBox = nullptr;        // the face is cleared to black
+    for (uint8_t alpha : {uint8_t(64), uint8_t(255)}) {
+        SCOPED_TRACE(testing::Message() << "texel alpha " << int(alpha));
+        const imagetools::Bytes png = imagetools::pngBytes(2, 2, imagetools::solid(2, 2, {255, 255, 255, alpha}));
+        TextureRef texture = TextureRef::fromMemory(png.data(), static_cast<int32_t>(png.size()));
+        ASSERT_NE(texture.texture, nullptr);
+        Mesh* wall = nullptr;
+        std::unique_ptr<Node> root = wallAhead(10, &wall);
+        wall->material->setTexture(L"txDiffuse", texture);
+        wall->material->getVar(L"tzDiffuse")->valueFloat4 = {0, 0, 0, 1};
+        wall->material->getVar(L"tzDiffuse")->apply();
+        wall->material->blendMode = 2;
+        renderer->currentFace = 0;
+        renderer->render(cube.get(), root.get(), main.get());
+        gpu::test::Pixel texel;
+        ASSERT_TRUE(gpu::test::readPixel(vrxState().context, cube->target->cubeTexture, 8, 8, texel));
+        EXPECT_EQ(texel.r, alpha >= 128 ? 255 : 0);
+        EXPECT_EQ(texel.g, alpha >= 128 ? 255 : 0);
+        vrxFreeTexture(texture.texture);
+    }
 }
 
 TEST_F(ReflectionCubeMap, ChromeShowsTheEnvironmentFromTheCubeMap) {

@@ -155,6 +155,38 @@ TEST_F(MeshPixels, EmissionWithoutADiffuseTextureIsThePlainColour) {
     }
 }
 
+// A blended surface without a texture takes colour and coverage from its material: a lamp lens
+// of half alpha over the blue background.
+TEST_F(MeshPixels, BlendedSurfaceWithoutADiffuseTextureCoversByTheMaterialAlpha) {
+    const struct {
+        const char* shader;
+        float alpha;
+        bool plainColour;  // shows the emissive colour unchanged (chrome mirrors the black cube instead)
+    } cases[] = {
+        {"tzPerPixel", 0.5f, true}, {"tzTyres", 0.5f, true},  {"tzCarPaint", 0.5f, true},
+        {"tzChrome", 0.5f, false},  {"tzGlass", 0.5f, true},  {"tzGlass", 0.25f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shader << " alpha " << c.alpha);
+        dw5::Material lens = glowMaterial(c.shader, {1, 1, 0}, false);
+        lens.alphaBlend = true;
+        dw5::MaterialProperty diffuse;
+        diffuse.name = "tzDiffuse";
+        diffuse.valueFloat4 = {0, 0, 0, c.alpha};
+        lens.properties.push_back(diffuse);
+        std::unique_ptr<Node> root = loadAndCompile(texturedQuad(lens));
+
+        draw(root.get());
+        const gpu::test::Pixel p = backBufferPixel(32, 32);
+        EXPECT_NEAR(p.b, 255 * (1 - c.alpha), 1);
+        EXPECT_EQ(p.r, p.g);
+        if (c.plainColour)
+            EXPECT_NEAR(p.r, 255 * c.alpha, 1);
+        else
+            EXPECT_GT(p.r, 0);
+    }
+}
+
 TEST_F(MeshPixels, SkinnedMeshFollowsItsBone) {
     dw5::Model model;
     model.textures.push_back({1, "two.bmp", twoColourImage()});
