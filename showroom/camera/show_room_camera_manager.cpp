@@ -395,8 +395,9 @@ void ShowRoomCameraManager::update(float dt) {
     if (pressed(kVkF9)) writeCustomPose();
 
     if (pressed(wnd::kVkControl)) {
-        if (pressed(wnd::kVkAdd)) cameraFov += 1;
-        if (pressed(wnd::kVkSubtract)) cameraFov -= 1;
+        // A degree a frame, but never out of the range the start settings accept.
+        const float step = (pressed(wnd::kVkAdd) ? 1.0f : 0.0f) - (pressed(wnd::kVkSubtract) ? 1.0f : 0.0f);
+        if (StartView::usableFov(cameraFov + step)) cameraFov += step;
     }
 
     if (mode == kFreeCamera || mode == kPictureMode) return;

@@ -564,6 +564,19 @@ TEST_F(ShowRoomCameraManagerTest, CtrlWithKeypadChangesTheFieldOfView) {
     EXPECT_FLOAT_EQ(manager->cameraFov, 31);
 }
 
+// Held, the keys stop at the last field of view the start settings accept, at either end.
+TEST_F(ShowRoomCameraManagerTest, TheFieldOfViewKeysStopAtTheEnds) {
+    writeCockpitCar(startSections());
+    makeManager();
+    for (int frame = 0; frame < 200; ++frame) updateHolding({wnd::kVkControl, wnd::kVkSubtract}, 0.016f);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 1);
+    EXPECT_FLOAT_EQ(manager->mainCamera->fov, 1);
+    for (int frame = 0; frame < 300; ++frame) updateHolding({wnd::kVkControl, wnd::kVkAdd}, 0.016f);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 179);
+    updateHolding({wnd::kVkControl, wnd::kVkSubtract}, 0.016f);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 178);
+}
+
 TEST_F(ShowRoomCameraManagerTest, FixedHeightPictureModeAndTrackCamera) {
     writeCockpitCar(startSections());
     makeManager();
