@@ -119,12 +119,13 @@ void ShowroomScreen::preparePictureMode() {
 
     INIReaderDocuments start(L"cfg/showroom_start.ini", false);
     if (start.getInt(L"PREVIEW_MODE", L"USE_CUSTOM_CAMERA") > 0) {
-        const vec3f position = start.getVec3f(L"PREVIEW_MODE", L"CUSTOM_CAMERA_POSITION");
+        // The pose's values were checked when the camera manager read them.
+        const StartView& view = cameraManager->startView;
         CameraForward* camera = cameraManager->mainCamera;
-        if (camera) camera->matrix.setTranslation(position);
+        if (camera) camera->matrix.setTranslation(view.customCameraPosition);
         cameraManager->customPose = true;
-        cameraManager->roll = start.getFloat(L"PREVIEW_MODE", L"CUSTOM_CAMERA_ROLL");
-        if (camera) camera->matrix = createLookAt(position, start.getVec3f(L"PREVIEW_MODE", L"LOOK_AT"));
+        cameraManager->roll = view.customCameraRoll;
+        if (camera) camera->matrix = createLookAt(view.customCameraPosition, view.lookAt);
     } else if (cameraManager->trackCamera) {
         cameraManager->trackCamera->active = true;
     }

@@ -74,15 +74,13 @@ ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen*, Game* game_, Scree
     mouseControl = addChild(new CameraMouseControl(L"MOUSE", game, mainCamera));
     mouseControl->active = false;
 
+    // The start settings are read once; a file that cannot be read keeps the defaults.
     {
         INIReaderDocuments start(L"cfg/showroom_start.ini");
-        if (start.ready && start.hasSection(L"SHOWROOM_MOUSE_CAMERA")) {
-            const std::wstring s = L"SHOWROOM_MOUSE_CAMERA";
-            mouseControl->control.setSpeeds(start.getFloat(s, L"MOVE_SPEED"), start.getFloat(s, L"MIN_MULT"),
-                                            start.getFloat(s, L"MAX_MULT"));
-            mouseControl->control.mouseSensitivity = start.getFloat(s, L"MOUSE_LOOK_SPEED");
-        }
+        if (start.ready) startView = StartView::read(start);
     }
+    mouseControl->control.setSpeeds(startView.moveSpeed, startView.minMult, startView.maxMult);
+    mouseControl->control.mouseSensitivity = startView.mouseLookSpeed;
 
     trackCamera->target = {0, 1, 0};
     addChild(trackCamera);
@@ -110,7 +108,7 @@ ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen*, Game* game_, Scree
     mainCamera->cubeMapRenderer.facesPerFrame = cubeFaces;
     mainCamera->setCubeMapSize(cubeSide);
 
-    readSettings();
+    applyStartView(startView);
     fadeTimer = fadeLength;
     graphics->updateLighting();
 
@@ -144,27 +142,20 @@ ShowRoomCameraManager::~ShowRoomCameraManager() {
     delete mainCamera;
 }
 
-void ShowRoomCameraManager::readSettings() {
+void ShowRoomCameraManager::applyStartView(const StartView& view) {
     GraphicsManager* graphics = game->graphics;
-    graphics->lighting.sunAngle = 0;
+    graphics->lighting.sunAngle = view.sunAngle;
     graphics->lighting.sunAngleX = 0;
     graphics->lighting.sunAngleY = 0;
-    INIReaderDocuments start(L"cfg/showroom_start.ini");
-    if (!start.ready) return;
-    const std::wstring s = L"SETTINGS";
-    graphics->lighting.sunAngle = start.getFloat(s, L"SUN_ANGLE");
-    rotationSpeed = start.getFloat(s, L"ROTATION_SPEED");
-    startPosition.z = start.getFloat(s, L"CAMERA_DISTANCE");
-    startPosition.y = start.getFloat(s, L"CAMERA_HEIGHT");
-    shadowSplits = {start.getFloat(s, L"SHADOW_SPLIT0"), start.getFloat(s, L"SHADOW_SPLIT1"),
-                    start.getFloat(s, L"SHADOW_SPLIT2")};
-    graphics->exposure = start.getFloat(s, L"CAMERA_EXPOSURE") * (1.0f / 30);
-    const StartView view = StartView::read(start);
+    rotationSpeed = view.rotationSpeed;
+    startPosition = {0, view.cameraHeight, view.cameraDistance};
+    shadowSplits = {view.shadowSplits[0], view.shadowSplits[1], view.shadowSplits[2]};
+    graphics->exposure = view.exposure * (1.0f / 30);
     cameraFov = view.fov;
     nearPlane = view.nearPlane;
     farPlane = view.farPlane;
-    trackCamera->target = start.getVec3f(L"PREVIEW_MODE", L"LOOK_AT");
-    fadeLength = start.getFloat(L"FADES", L"ENTER_EXIT_MS") * 0.001f;
+    trackCamera->target = view.lookAt;
+    fadeLength = view.enterExitMs * 0.001f;
 }
 
 CameraForward* ShowRoomCameraManager::createMainCamera(INIReader& video, bool motionBlur) {
@@ -366,7 +357,7 @@ void ShowRoomCameraManager::update(float dt) {
 
     if (trackCamera->active) return;
 
-    mainCamera->setSplits(shadowSplits.x, shadowSplits.y, shadowSplits.z, 500);
+    mainCamera->setSplits(shadowSplits.x, shadowSplits.y, shadowSplits.z, StartView::kShadowDistance);
     mainCamera->fov = cameraFov;
     mainCamera->nearPlane = nearPlane;
     mainCamera->farPlane = farPlane;
@@ -409,8 +400,9 @@ void ShowRoomCameraManager::update(float dt) {
     if (pressed(kVkF9)) writeCustomPose();
 
     if (pressed(wnd::kVkControl)) {
-        if (pressed(wnd::kVkAdd)) cameraFov += 1;
-        if (pressed(wnd::kVkSubtract)) cameraFov -= 1;
+        // A degree a frame, but never out of the range the start settings accept.
+        const float step = (pressed(wnd::kVkAdd) ? 1.0f : 0.0f) - (pressed(wnd::kVkSubtract) ? 1.0f : 0.0f);
+        if (StartView::usableFov(cameraFov + step)) cameraFov += step;
     }
 
     if (mode == kFreeCamera || mode == kPictureMode) return;

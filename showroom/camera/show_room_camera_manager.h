@@ -104,6 +104,8 @@ public:
     CameraForward* mainCamera = nullptr;  // owned
     vec3f cockpitFov{0, 0, 0};  // x: current, y: outer end of the cockpit path, z: inside
     CameraMouseControl* mouseControl = nullptr;  // a child object, owned by the tree
+    // The start settings as read at construction, each value checked.
+    StartView startView;
     // Applied to the main camera every frame; a start file that cannot be read keeps the defaults.
     float cameraFov = StartView{}.fov;
     float nearPlane = StartView{}.nearPlane;
@@ -149,7 +151,7 @@ public:
     std::unique_ptr<SkyBox> skyBox;  // the main camera only points to it
 
 private:
-    void readSettings();
+    void applyStartView(const StartView& view);
     void writeCustomPose();
     void onMouseWheel(const OnMouseWheelMovedEvent& event);
     // Q and E turn the sun about the vertical, from where it is; a locked sun stays put.

@@ -101,7 +101,10 @@ void ShowroomGUI::readStartSettings() {
     allowSelectSkin = start.getInt(L"SHOWROOM", L"ALLOW_SELECT_SKIN") > 0;
     if (start.hasKey(L"SHOWROOM", L"BLOCK_ENTER_KEY")) blockEnterKey = start.getInt(L"SHOWROOM", L"BLOCK_ENTER_KEY") != 0;
     INIReaderDocuments skin(L"cfg/showroom_start.ini");
-    rememberedSkin = skin.getString(L"SHOWROOM", L"SKIN");
+    // A name the car refuses as a skin folder is no choice of the user's: the exit does not
+    // store it over what race.ini holds.
+    const std::wstring name = skin.getString(L"SHOWROOM", L"SKIN");
+    if (Path::isSingleFolderName(name)) rememberedSkin = name;
 }
 
 std::wstring ShowroomGUI::helpTextPath(const std::wstring& language) {

@@ -11,6 +11,7 @@
 #   run_showroom.sh missing_shader  <program> <run folder>
 #   run_showroom.sh picture_mode_without_skin <program> <run folder>
 #   run_showroom.sh picture_mode_never_waits <program> <run folder>
+#   run_showroom.sh cut_start_settings <program> <run folder> <preview_check>
 set -u
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
@@ -292,6 +293,27 @@ picture_mode_never_waits)
     grep -qF "shader tzCarPaint NOT FOUND" "$work/stderr" || fail "missing shader: the reason is not on standard error"
     grep -qF "shader tzCarPaint NOT FOUND" "$log" || fail "missing shader: the reason is not in the log"
     grep -qF "MESSAGE BOX" "$work/stderr" && fail "missing shader: a message box was shown"
+    ;;
+cut_start_settings)
+    # The user's start settings cut at half their bytes, as a full disk leaves them: the lost
+    # values are named and the preview is still lit and framed.
+    car=$(start_key CAR)
+    skin=$(start_key SKIN)
+    preview="content/cars/$car/skins/$skin/preview_original.jpg"
+    rm -f "$preview"
+    mkdir -p "$HOME/Documents/Velquor/cfg"
+    head -c $(($(stat -c %s cfg/showroom_start.ini) / 2)) cfg/showroom_start.ini >"$HOME/Documents/Velquor/cfg/showroom_start.ini"
+    grep -q CAMERA_EXPOSURE "$HOME/Documents/Velquor/cfg/showroom_start.ini" && fail "the cut kept the exposure"
+    timeout 120 xvfb-run -a "$program" pictureMode >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qF "WARNING: $HOME/Documents/Velquor/cfg/showroom_start.ini [SETTINGS] CAMERA_EXPOSURE is missing, using 30" \
+        "$log" || fail "no warning names the lost exposure"
+    [ -s "$preview" ] || fail "no preview image at $preview"
+    mean=$(identify -format '%[fx:int(mean*1000)]' "$preview")
+    echo "preview mean $mean (of 1000)"
+    [ "$mean" -gt 200 ] || fail "the preview is dark (mean $mean of 1000)"
+    "$checker" "$preview" || fail "the preview: $("$checker" "$preview")"
     ;;
 picture_mode)
     car=$(start_key CAR)

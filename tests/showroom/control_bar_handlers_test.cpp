@@ -296,6 +296,16 @@ TEST_F(ControlBarHandlersTest, ExitWithoutARememberedSkinWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(userFile("race.ini")));
 }
 
+// The car ignores a skin name that would reach outside its skins folder; the exit keeps the
+// user's own choice in race.ini rather than storing that name.
+TEST_F(ControlBarHandlersTest, ExitDoesNotStoreARefusedSkinName) {
+    build("SKIN=../../../cfg\n");
+    std::filesystem::create_directories(folder.path() / "Documents/Velquor/cfg");
+    folder.write("Documents/Velquor/cfg/race.ini", "[CAR_0]\nSKIN=01_ember_red\n");
+    destroyBar();
+    EXPECT_EQ(readUserFile("race.ini"), "[CAR_0]\nSKIN=01_ember_red\n");
+}
+
 TEST_F(ControlBarHandlersTest, ExitLeavesReadOnlySettingsAsTheyAre) {
     build("SKIN=03_midnight_blue\n");
     std::filesystem::create_directories(folder.path() / "Documents/Velquor/cfg");

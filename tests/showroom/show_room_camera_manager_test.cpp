@@ -21,6 +21,7 @@
 #include "showroom/camera/camera_mouse_control.h"
 #include "showroom/camera/camera_track_sr.h"
 #include "tests/showroom/camera_manager_fixture.h"
+#include "tools/make-sample/sample/settings_files.h"
 
 namespace {
 
@@ -99,11 +100,11 @@ TEST_F(ShowRoomCameraManagerTest, MissingFilesKeepTheDefaults) {
     EXPECT_EQ(manager->mainCamera->name, L"MAIN_CAMERA");
     EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, 6);
     EXPECT_FLOAT_EQ(manager->blurQuality, 0);
-    // A readable start file without the keys reads them as 0, but for the lens, which keeps a
-    // picture.
-    EXPECT_FLOAT_EQ(manager->fadeLength, 0);
+    // A readable start file without the keys takes the defaults, each with a warning.
+    EXPECT_FLOAT_EQ(manager->fadeLength, 1.5f);
     EXPECT_FLOAT_EQ(manager->cameraFov, 30);
-    EXPECT_FLOAT_EQ(game->graphics->lighting.sunAngle, 0);
+    EXPECT_FLOAT_EQ(game->graphics->lighting.sunAngle, 40);
+    EXPECT_NE(out.find("[FADES] ENTER_EXIT_MS is missing, using 1500\n"), std::string::npos) << out;
 }
 
 TEST_F(ShowRoomCameraManagerTest, ALensThatCannotMakeAPictureTakesTheDefaults) {
@@ -137,7 +138,10 @@ TEST_F(ShowRoomCameraManagerTest, ALensThatCannotMakeAPictureTakesTheDefaults) {
         std::size_t warnings = 0;
         for (std::size_t at = out.find("WARNING:"); at != std::string::npos; at = out.find("WARNING:", at + 1)) {
             const std::string line = out.substr(at, out.find('\n', at) - at);
-            if (line.find("[SETTINGS]") == std::string::npos) continue;
+            if (line.find("[SETTINGS] CAMERA_FOV") == std::string::npos &&
+                line.find("[SETTINGS] NEAR_PLANE") == std::string::npos &&
+                line.find("[SETTINGS] FAR_PLANE") == std::string::npos)
+                continue;  // the other values of the cut file have their own test
             EXPECT_NE(line.find("showroom_start.ini [SETTINGS] "), std::string::npos) << line;
             ASSERT_LT(warnings, c.warnings.size()) << line;
             EXPECT_NE(line.find(c.warnings[warnings]), std::string::npos) << line;
@@ -150,6 +154,25 @@ TEST_F(ShowRoomCameraManagerTest, ALensThatCannotMakeAPictureTakesTheDefaults) {
         EXPECT_FLOAT_EQ(manager->mainCamera->farPlane, c.farPlane);
         manager.reset();
     }
+}
+
+// Half the sample's start file: what is lost still lights, frames and fades the picture.
+TEST_F(ShowRoomCameraManagerTest, AStartFileCutInHalfKeepsThePictureLit) {
+    std::string full;
+    for (const sample::TextFile& file : sample::userSettingsFiles())
+        if (file.name == "showroom_start.ini") full = file.text;
+    const std::string half = full.substr(0, full.size() / 2);
+    ASSERT_EQ(half.find("CAMERA_EXPOSURE="), std::string::npos);
+    writeCockpitCar(half.substr(half.find("[SETTINGS]")));
+    const std::string out = gametest::captured([&] { makeManager(); });
+    EXPECT_NE(out.find("showroom_start.ini [SETTINGS] CAMERA_EXPOSURE is missing, using 30\n"), std::string::npos)
+        << out;
+    EXPECT_FLOAT_EQ(game->graphics->exposure, 1);
+    EXPECT_FLOAT_EQ(manager->fadeLength, 1.5f);
+    EXPECT_FLOAT_EQ(manager->mouseControl->control.moveSpeed, 2);
+    expectNear(manager->trackCamera->target, {0, 0.6f, 0});
+    manager->update(0.016f);
+    EXPECT_FLOAT_EQ(manager->mainCamera->farPlane, 500);
 }
 
 TEST_F(ShowRoomCameraManagerTest, PostProcessingChoosesThePostProcessingCamera) {
@@ -539,6 +562,19 @@ TEST_F(ShowRoomCameraManagerTest, CtrlWithKeypadChangesTheFieldOfView) {
     updateHolding({wnd::kVkAdd}, 0.016f);  // without Ctrl the bar's exposure key
     updateHolding({wnd::kVkControl, wnd::kVkSubtract}, 0.016f);
     EXPECT_FLOAT_EQ(manager->cameraFov, 31);
+}
+
+// Held, the keys stop at the last field of view the start settings accept, at either end.
+TEST_F(ShowRoomCameraManagerTest, TheFieldOfViewKeysStopAtTheEnds) {
+    writeCockpitCar(startSections());
+    makeManager();
+    for (int frame = 0; frame < 200; ++frame) updateHolding({wnd::kVkControl, wnd::kVkSubtract}, 0.016f);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 1);
+    EXPECT_FLOAT_EQ(manager->mainCamera->fov, 1);
+    for (int frame = 0; frame < 300; ++frame) updateHolding({wnd::kVkControl, wnd::kVkAdd}, 0.016f);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 179);
+    updateHolding({wnd::kVkControl, wnd::kVkSubtract}, 0.016f);
+    EXPECT_FLOAT_EQ(manager->cameraFov, 178);
 }
 
 TEST_F(ShowRoomCameraManagerTest, FixedHeightPictureModeAndTrackCamera) {

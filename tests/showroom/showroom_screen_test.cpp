@@ -228,7 +228,7 @@ TEST_F(ShowroomScreenTest, MirrorsShowTheSceneBehindTheCarAsAMirrorDoes) {
     settings.width = 320;
     settings.height = 180;
     write("cfg/video.ini", "[MIRROR]\nSIZE=512\n");
-    build(false);
+    build(false, "[SETTINGS]\nSUN_ANGLE=0\n");  // the sun this scene's colours were chosen for
     ASSERT_TRUE(screen->mirrors->enabled);
     dw5::Model signModel;
     cartest::addGlowMaterial(signModel, "sign", {0, 1, 0});

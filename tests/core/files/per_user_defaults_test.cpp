@@ -102,7 +102,11 @@ TEST(PerUserDefaults, AnEmptyPerUserFileIsReplacedByTheDefault) {
     TempFolder folder;
     writeWorkingFolder(folder);
     folder.write("Documents/Velquor/cfg/video.ini", "");
-    EXPECT_EQ(seed(), "");
+    // The replacement is said, naming the file.
+    const std::string out = seed();
+    EXPECT_NE(out.find("WARNING: the settings file "), std::string::npos) << out;
+    EXPECT_NE(out.find("Velquor/cfg/video.ini was empty, replaced by the defaults of cfg/video.ini\n"), std::string::npos)
+        << out;
     EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), kVideo);
     EXPECT_EQ(filesIn(folder.path() / "Documents/Velquor/cfg"), 2);
 }

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "showroom/camera/orbit_pose.h"
-#include "tools/make-sample/sample/settings_files.h"
+#include "showroom/camera/start_view.h"
 
 namespace sample::orbit_reach {
 
 float farthestDistance() {
-    return std::max(orbit::kDistanceMax, std::hypot(kStartCameraDistance, kStartCameraHeight));
+    return std::max(orbit::kDistanceMax, std::hypot(StartView{}.cameraDistance, StartView{}.cameraHeight));
 }
 
 vec3f highestPoint(float yawDegrees) { return orbit::point(orbit::kPitchMin, yawDegrees, farthestDistance()); }

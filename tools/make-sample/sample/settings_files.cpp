@@ -63,29 +63,29 @@ std::string showroomStart() {
         .key("ALLOW_SELECT_SKIN", 1)
         .key("BLOCK_ENTER_KEY", 0);
     ini.section("SETTINGS")
-        .key("SUN_ANGLE", 40.0f)
-        .key("ROTATION_SPEED", 1.0f)
-        .key("CAMERA_DISTANCE", kStartCameraDistance)
-        .key("CAMERA_HEIGHT", kStartCameraHeight)
-        .key("SHADOW_SPLIT0", 5.0f)
-        .key("SHADOW_SPLIT1", 15.0f)
-        .key("SHADOW_SPLIT2", 50.0f)
+        .key("SUN_ANGLE", view.sunAngle)
+        .key("ROTATION_SPEED", view.rotationSpeed)
+        .key("CAMERA_DISTANCE", view.cameraDistance)
+        .key("CAMERA_HEIGHT", view.cameraHeight)
+        .key("SHADOW_SPLIT0", view.shadowSplits[0])
+        .key("SHADOW_SPLIT1", view.shadowSplits[1])
+        .key("SHADOW_SPLIT2", view.shadowSplits[2])
         .comment("exposure is this value / 30")
-        .key("CAMERA_EXPOSURE", 30.0f)
+        .key("CAMERA_EXPOSURE", view.exposure)
         .key("CAMERA_FOV", view.fov)
         .key("NEAR_PLANE", view.nearPlane)
         .key("FAR_PLANE", view.farPlane);
     ini.section("SHOWROOM_MOUSE_CAMERA")
-        .key("MOVE_SPEED", 2.0f)
-        .key("MIN_MULT", 0.1f)
-        .key("MAX_MULT", 4.0f)
-        .key("MOUSE_LOOK_SPEED", 0.006f);
+        .key("MOVE_SPEED", view.moveSpeed)
+        .key("MIN_MULT", view.minMult)
+        .key("MAX_MULT", view.maxMult)
+        .key("MOUSE_LOOK_SPEED", view.mouseLookSpeed);
     ini.section("PREVIEW_MODE")
         .key("USE_CUSTOM_CAMERA", 0)
-        .key("LOOK_AT", vec3f(0, 0.6f, 0))
-        .key("CUSTOM_CAMERA_POSITION", vec3f(-4.6f, 1.5f, 5.4f))
-        .key("CUSTOM_CAMERA_ROLL", 0.0f);
-    ini.section("FADES").key("ENTER_EXIT_MS", 1500.0f);
+        .key("LOOK_AT", view.lookAt)
+        .key("CUSTOM_CAMERA_POSITION", view.customCameraPosition)
+        .key("CUSTOM_CAMERA_ROLL", view.customCameraRoll);
+    ini.section("FADES").key("ENTER_EXIT_MS", view.enterExitMs);
     return ini.text();
 }
 

@@ -7,10 +7,6 @@
 
 namespace sample {
 
-// Where the viewer's orbit starts: this far in front of the car's origin and this high.
-constexpr float kStartCameraDistance = 6;
-constexpr float kStartCameraHeight = 1.3f;
-
 std::vector<TextFile> systemSettingsFiles();  // names relative to "system/cfg/"
 std::vector<TextFile> userSettingsFiles();    // names relative to "cfg/"
 
