@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "platform/os/files.h"
 #include "platform/os/print.h"
+#include "platform/os/settings_text.h"
 #include "platform/os/utf8.h"
 
 bool INIReader::warningsAsErrors = false;
@@ -180,17 +181,29 @@ void INIReader::readFromDisk(const std::wstring& path) {
         ready = false;
         return;
     }
-    ready = true;
+    ready = decodeText(bytes, path);
     crLfToLf(bytes);
     text = utf8ToWString(bytes);
     parse();
 }
 
 void INIReader::readFromArchive(const std::wstring& entryName, const std::wstring& archivePath) {
-    const std::string bytes = readArchiveEntry(archivePath, entryName);
+    std::string bytes = readArchiveEntry(archivePath, entryName);
+    const bool decoded = decodeText(bytes, archivePath + L" > " + entryName);
     text = utf8ToWString(bytes);
-    ready = text != L"NOT FOUND";
+    ready = decoded && text != L"NOT FOUND";
     parse();
+}
+
+bool INIReader::decodeText(std::string& bytes, const std::wstring& source) {
+    std::string utf8;
+    os::SettingsEncoding encoding;
+    const bool decoded = os::decodeSettingsText(bytes, utf8, encoding);
+    if (!decoded)
+        os::print("WARNING: settings file %S is no text (binary data, or UTF-16 cut short or damaged), ignored\n",
+                  source.c_str());
+    bytes = std::move(utf8);
+    return decoded;
 }
 
 void INIReader::parse() {

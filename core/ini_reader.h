@@ -57,6 +57,9 @@ protected:
     void readFromDisk(const std::wstring& path);
     void readFromArchive(const std::wstring& entryName, const std::wstring& archivePath);
     void parse();
+    // The settings text as UTF-8, whether the file is 8-bit or UTF-16 text; false (bytes empty,
+    // and a warning that names source) when it is no text at all.
+    static bool decodeText(std::string& bytes, const std::wstring& source);
     void reportError(const std::wstring& message);
 };
 
