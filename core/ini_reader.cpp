@@ -14,9 +14,11 @@
 #include "core/critical_error.h"
 #include "core/data_archive.h"
 #include "core/path.h"
+#include "core/redirect.h"
 #include "core/text.h"
 #include "platform/os/files.h"
 #include "platform/os/print.h"
+#include "platform/os/settings_text.h"
 #include "platform/os/utf8.h"
 
 bool INIReader::warningsAsErrors = false;
@@ -180,17 +182,29 @@ void INIReader::readFromDisk(const std::wstring& path) {
         ready = false;
         return;
     }
-    ready = true;
+    ready = decodeText(bytes, path);
     crLfToLf(bytes);
     text = utf8ToWString(bytes);
     parse();
 }
 
 void INIReader::readFromArchive(const std::wstring& entryName, const std::wstring& archivePath) {
-    const std::string bytes = readArchiveEntry(archivePath, entryName);
+    std::string bytes = readArchiveEntry(archivePath, entryName);
+    const bool decoded = decodeText(bytes, archivePath + L" > " + entryName);
     text = utf8ToWString(bytes);
-    ready = text != L"NOT FOUND";
+    ready = decoded && text != L"NOT FOUND";
     parse();
+}
+
+bool INIReader::decodeText(std::string& bytes, const std::wstring& source) {
+    std::string utf8;
+    os::SettingsEncoding encoding;
+    const bool decoded = os::decodeSettingsText(bytes, utf8, encoding);
+    if (!decoded)
+        os::print("WARNING: settings file %S is no text (binary data, or UTF-16 cut short or damaged), ignored\n",
+                  source.c_str());
+    bytes = std::move(utf8);
+    return decoded;
 }
 
 void INIReader::parse() {
@@ -332,8 +346,7 @@ INIReader::KeyMap& INIReader::getKeys(const std::wstring& section) { return sect
 // ---------------------------------------------------------------------------------------------
 
 INIReaderDocuments::INIReaderDocuments(const std::wstring& relativeName, bool createIfMissing) {
-    const std::wstring base = resolveBaseFolder();
-    const std::wstring full = base + relativeName;
+    const std::wstring full = userPath(relativeName);
     if (Path::fileExists(full)) {
         fileName = full;
         readFromDisk(full);
@@ -342,8 +355,9 @@ INIReaderDocuments::INIReaderDocuments(const std::wstring& relativeName, bool cr
         fileName = relativeName;
         readFromDisk(relativeName);
     } else {
-        // An empty file at the per-user path; nothing is read and the reader stays not ready.
-        if (std::FILE* f = os::openFile(full, "wb")) std::fclose(f);
+        // An empty file at the per-user path; nothing is read and the reader stays not ready. A
+        // file placed there meanwhile (another start seeding the defaults) is kept as it is.
+        if (std::FILE* f = os::openFile(full, "wbx")) std::fclose(f);
     }
 }
 
@@ -355,8 +369,15 @@ std::wstring INIReaderDocuments::resolveBaseFolder() {
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.documentsBaseReady) return s.documentsBase;
     }
-    // The first call in the process works the base folder out; it never changes after.
-    INIReader settings(L"system/cfg/inireaderdocuments.ini");
+    // The first call in the process works the base folder out; it never changes after. A start
+    // folder that only redirects to the install takes the install's choice, so that the files are
+    // read and written where the install keeps them.
+    std::wstring folderSettings = L"system/cfg/inireaderdocuments.ini";
+    if (!Path::fileExists(folderSettings)) {
+        const std::wstring install = redirectTarget();
+        if (!install.empty()) folderSettings = install + L"/" + folderSettings;
+    }
+    INIReader settings(folderSettings);
     std::wstring base = Path::getDocumentsPath() + L"/" + settings.getString(L"FOLDER", L"PROGRAM_NAME") + L"/";
     if (settings.getInt(L"FOLDER", L"BYPASS_DOCUMENT_FOLDER") == 1) base.clear();
     const std::wstring custom = settings.getString(L"FOLDER", L"CUSTOM_PATH");
@@ -367,6 +388,10 @@ std::wstring INIReaderDocuments::resolveBaseFolder() {
         s.documentsBaseReady = true;
     }
     return s.documentsBase;
+}
+
+std::wstring INIReaderDocuments::userPath(const std::wstring& relativeName) {
+    return resolveBaseFolder() + relativeName;
 }
 
 std::wstring INIReaderDocuments::baseFolder() {

@@ -57,6 +57,9 @@ protected:
     void readFromDisk(const std::wstring& path);
     void readFromArchive(const std::wstring& entryName, const std::wstring& archivePath);
     void parse();
+    // The settings text as UTF-8, whether the file is 8-bit or UTF-16 text; false (bytes empty,
+    // and a warning that names source) when it is no text at all.
+    static bool decodeText(std::string& bytes, const std::wstring& source);
     void reportError(const std::wstring& message);
 };
 
@@ -69,6 +72,12 @@ public:
 
     // The per-user base folder worked out on the first construction (empty before).
     static std::wstring baseFolder();
-    // The per-user base folder, worked out now when no reader has done it yet.
+    // The per-user base folder, worked out now when no reader has done it yet. When the working
+    // folder has no "system/cfg/inireaderdocuments.ini", the one of the folder its "redirect.ini"
+    // points to counts.
     static std::wstring resolveBaseFolder();
+    // The per-user path of a relative name such as "cfg/video.ini": the per-user base folder
+    // followed by the name. Reading, the seeding of the defaults and every write of a per-user
+    // file go through it, so they all work on one file.
+    static std::wstring userPath(const std::wstring& relativeName);
 };

@@ -24,12 +24,11 @@ void createFolders(const std::wstring& folder) {
 }  // namespace
 
 void copyPerUserDefaults(const std::wstring& installFolder) {
-    const std::wstring base = INIReaderDocuments::resolveBaseFolder();
     // Without a base folder the per-user names are the working folder's own files.
-    if (base.empty()) return;
-    const std::wstring userFolder = base + kSettingsFolder;
+    if (INIReaderDocuments::resolveBaseFolder().empty()) return;
+    const std::wstring userFolder = INIReaderDocuments::userPath(kSettingsFolder);
     const std::wstring defaultsFolder = (installFolder.empty() ? L"" : installFolder + L"/") + kSettingsFolder;
-    createFolders(base + L"cfg");
+    createFolders(userFolder);
     if (!os::isFolder(userFolder)) {
         os::print("ERROR: cannot create the settings folder %S\n", userFolder.c_str());
         return;

@@ -88,7 +88,7 @@ void useUsableWindowSize(GraphicsSettings& settings) {
         width = std::min(width, desktopWidth);
         height = std::min(height, desktopHeight);
     }
-    const std::wstring file = INIReaderDocuments::resolveBaseFolder() + GraphicsSettings::kFile;
+    const std::wstring file = INIReaderDocuments::userPath(GraphicsSettings::kFile);
     os::print("WARNING: %S asks for a %d x %d window, using %d x %d\n", file.c_str(), settings.width,
               settings.height, width, height);
     settings.width = width;

@@ -61,19 +61,24 @@ std::string writeTemporaryBeside(const std::string& target, const std::string& b
     return {};
 }
 
+// What a placement that refuses to replace ended in: a name taken meanwhile (another start
+// seeding the same folder) is the file already there.
+CopyResult placed(bool ok) { return ok ? CopyResult::Copied : errno == EEXIST ? CopyResult::AlreadyThere : CopyResult::Failed; }
+
 // Gives the finished temporary file the name target, unless that name is taken meanwhile.
-bool placeWithoutReplacing(const std::string& temporary, const std::string& target, const std::string& bytes) {
+CopyResult placeWithoutReplacing(const std::string& temporary, const std::string& target, const std::string& bytes) {
     if (g_placement == CopyPlacement::Any) {
-        if (::link(temporary.c_str(), target.c_str()) == 0) return true;
-        if (!meansNoHardLinks(errno)) return false;
+        if (::link(temporary.c_str(), target.c_str()) == 0) return CopyResult::Copied;
+        if (!meansNoHardLinks(errno)) return placed(false);
     }
     if (g_placement != CopyPlacement::NoHardLinksNorExclusiveRename) {
-        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-        if (!meansNoExclusiveRename(errno)) return false;
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return CopyResult::Copied;
+        if (!meansNoExclusiveRename(errno)) return placed(false);
     }
     // An interrupted write here leaves a short file under the name; an empty one is taken for
     // missing on the next start.
-    return writeNewFile(target, bytes);
+    return placed(writeNewFile(target, bytes));
 }
 
 bool isEmptyFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_size == 0; }
@@ -101,17 +106,19 @@ CopyResult copyFileIfMissing(const std::wstring& from, const std::wstring& to) {
     const std::string temporary = writeTemporaryBeside(target, bytes);
     if (temporary.empty()) return CopyResult::Failed;
 
-    bool placed;
-    if (present) {
-        // Still empty just before it goes: a user's file is never replaced.
-        placed = ::lstat(target.c_str(), &st) == 0 && isEmptyFile(st) &&
-                 std::rename(temporary.c_str(), target.c_str()) == 0;
+    CopyResult result;
+    if (!present || ::lstat(target.c_str(), &st) != 0) {
+        result = placeWithoutReplacing(temporary, target, bytes);
+    } else if (!isEmptyFile(st)) {
+        // Filled meanwhile (another start seeding the same folder): a user's file is never
+        // replaced.
+        result = CopyResult::AlreadyThere;
     } else {
-        placed = placeWithoutReplacing(temporary, target, bytes);
+        result = std::rename(temporary.c_str(), target.c_str()) == 0 ? CopyResult::Copied : CopyResult::Failed;
     }
     ::unlink(temporary.c_str());
-    if (placed) syncFolderOf(target);
-    return placed ? CopyResult::Copied : CopyResult::Failed;
+    if (result == CopyResult::Copied) syncFolderOf(target);
+    return result;
 }
 
 void setCopyPlacementForTests(CopyPlacement limit) { g_placement = limit; }

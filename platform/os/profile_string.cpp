@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/os/files.h"
+#include "platform/os/settings_text.h"
 #include "platform/os/utf8.h"
 
 namespace os {
@@ -127,8 +128,15 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
         errno = EACCES;
         return false;
     }
-    std::string bytes;
-    if (existed && !readWholeFile(fileName, bytes)) return false;
+    std::string raw, bytes;
+    if (existed && !readWholeFile(fileName, raw)) return false;
+    // The lines are edited as UTF-8 and go back in the file's own encoding; what is no text is
+    // never written into.
+    SettingsEncoding encoding = SettingsEncoding::EightBit;
+    if (!decodeSettingsText(raw, bytes, encoding)) {
+        errno = EILSEQ;
+        return false;
+    }
 
     std::vector<Line> lines = splitLines(bytes);
     std::string eol = "\n";
@@ -175,7 +183,7 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
     std::string out;
     out.reserve(bytes.size() + newLine.size() + section.size() + 8);
     for (const Line& line : lines) out += line.content + line.terminator;
-    return writeAll(path, out, existed ? &st : nullptr);
+    return writeAll(path, encodeSettingsText(out, encoding), existed ? &st : nullptr);
 }
 
 }  // namespace os

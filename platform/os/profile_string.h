@@ -15,8 +15,10 @@ namespace os {
 // - the file is created when missing, its folder is not; the new content goes to a temporary
 //   file in the same folder that then replaces the file (rename), so a crash never leaves a
 //   half-written file; an existing file keeps its permission bits;
-// - a symbolic link is written through: the file it names changes and the link stays.
-// False when section or key is empty, the file cannot be read, the file exists but may not be
+// - a symbolic link is written through: the file it names changes and the link stays;
+// - a UTF-16 file (with its byte-order mark) is written back as UTF-16 in its byte order.
+// False when section or key is empty, the file cannot be read, the file holds no text (see
+// decodeSettingsText; errno is then EILSEQ), the file exists but may not be
 // written (no write permission bit, as a read-only file on Windows, or not writable by this
 // process; errno is then EACCES), or the new content cannot be written (for example because the
 // folder does not exist); the file is then unchanged.

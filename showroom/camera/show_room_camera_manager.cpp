@@ -7,11 +7,10 @@
 
 #include "core/ini_reader.h"
 #include "core/mat44f.h"
-#include "core/path.h"
+#include "core/user_settings.h"
 #include "platform/os/cursor.h"
 #include "platform/os/key_state.h"
 #include "platform/os/print.h"
-#include "platform/os/profile_string.h"
 #include "platform/window/messages.h"
 #include "platform/window/native_window.h"
 #include "render/camera/camera_forward.h"
@@ -37,6 +36,7 @@ constexpr int kVkF9 = wnd::kVkF1 + 8;
 constexpr float kDegrees = std::numbers::pi_v<float> / 180;
 constexpr int32_t kDefaultCubeSide = 1024;
 constexpr int32_t kDefaultCubeFaces = 6;
+constexpr const wchar_t* kCustomPoseFile = L"showroom_start.ini";
 // How fast Q and E turn the light about the vertical.
 constexpr float kLightTurnDegreesPerSecond = 45;
 
@@ -309,15 +309,12 @@ void ShowRoomCameraManager::updateCameraPath(float dt) {
 
 void ShowRoomCameraManager::writeCustomPose() {
     const vec3f p = mainCamera->matrix.getTranslation();
-    const std::wstring file = customPoseFile();
-    os::writeProfileString(L"PREVIEW_MODE", L"CUSTOM_CAMERA_POSITION",
-                           formatFloat(p.x) + L"," + formatFloat(p.y) + L"," + formatFloat(p.z), file);
-    os::writeProfileString(L"PREVIEW_MODE", L"CUSTOM_CAMERA_ROLL", formatFloat(roll), file);
+    writeUserSetting(L"PREVIEW_MODE", L"CUSTOM_CAMERA_POSITION",
+                     formatFloat(p.x) + L"," + formatFloat(p.y) + L"," + formatFloat(p.z), kCustomPoseFile);
+    writeUserSetting(L"PREVIEW_MODE", L"CUSTOM_CAMERA_ROLL", formatFloat(roll), kCustomPoseFile);
 }
 
-std::wstring ShowRoomCameraManager::customPoseFile() {
-    return Path::getDocumentsPath() + L"\\Velquor\\cfg\\showroom_start.ini";
-}
+std::wstring ShowRoomCameraManager::customPoseFile() { return userSettingsFile(kCustomPoseFile); }
 
 KeyHelpTable ShowRoomCameraManager::keyHelp() {
     // The free camera (mouseControl) reads the arrows, the right button, Shift and Ctrl too.

@@ -95,7 +95,7 @@ public:
                                            std::int32_t format);
     // Documents + "\Velquor\screens\".
     static std::wstring screenshotFolder();
-    // Documents + "\Velquor\cfg\showroom_start.ini": where F9 writes the custom preview pose.
+    // The user's showroom_start.ini, where F9 writes the custom preview pose.
     static std::wstring customPoseFile();
 
     std::int32_t mode = kOrbit;

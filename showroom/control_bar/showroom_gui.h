@@ -75,8 +75,6 @@ public:
     // "system/locales/showroom/" + language + ".tag"; a language that is not a plain name
     // (a separator, "..", empty) reads as "en" so the settings file cannot point elsewhere.
     static std::wstring helpTextPath(const std::wstring& language);
-    // Documents + "\Velquor\cfg\" + name.
-    static std::wstring userSettingsFile(const std::wstring& name);
 
     bool blockEnterKey = false;
     bool allowSelectSkin = false;

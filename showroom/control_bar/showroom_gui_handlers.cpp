@@ -2,12 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/path.h"
+#include "core/user_settings.h"
 #include "gui/active_button.h"
 #include "gui/spinner.h"
 #include "gui/text_box.h"
 #include "platform/os/key_state.h"
-#include "platform/os/profile_string.h"
 #include "platform/window/messages.h"
 #include "render/camera/camera_forward_yebis.h"
 #include "render/graphics_manager.h"
@@ -99,14 +98,10 @@ void ShowroomGUI::handleKeys() {
     }
 }
 
-std::wstring ShowroomGUI::userSettingsFile(const std::wstring& name) {
-    return Path::getDocumentsPath() + L"\\Velquor\\cfg\\" + name;
-}
-
 void ShowroomGUI::writeRememberedSettings() {
     // Nothing remembered: the user never chose, so nothing of theirs is overwritten.
     if (rememberedSkin.empty()) return;
-    // Failures (no folder, read-only file) leave the files as they were.
-    os::writeProfileString(L"POST_PROCESS", L"FILTER", filterSpinner->getSelectedItem(), userSettingsFile(L"video.ini"));
-    os::writeProfileString(L"CAR_0", L"SKIN", rememberedSkin, userSettingsFile(L"race.ini"));
+    // Failures (no folder, read-only file) leave the files as they were and are reported.
+    writeUserSetting(L"POST_PROCESS", L"FILTER", filterSpinner->getSelectedItem(), L"video.ini");
+    writeUserSetting(L"CAR_0", L"SKIN", rememberedSkin, L"race.ini");
 }

@@ -12,6 +12,7 @@
 #   run_showroom.sh picture_mode_without_skin <program> <run folder>
 #   run_showroom.sh picture_mode_never_waits <program> <run folder>
 #   run_showroom.sh cut_start_settings <program> <run folder> <preview_check>
+#   run_showroom.sh redirected_install <program> <run folder>
 set -u
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
@@ -79,7 +80,8 @@ else
     # The copy is the program's own: links into the build are resolved so nothing writes back.
     cp -rL "$run_folder" "$work/run" || exit 1
 fi
-cd "$work/run" || exit 1
+# Where the viewer starts: the install itself, or a start folder that redirects to it.
+cd "${E2E_START_FOLDER:-$work/run}" || exit 1
 log="$HOME/Documents/Velquor/logs/log.txt"
 
 fail() {
@@ -229,6 +231,27 @@ first_run)
     # A black or empty frame packs into a few kilobytes; the drawn showroom does not.
     [ "$(stat -c %s "$shot")" -gt 100000 ] || fail "the screenshot looks empty ($(stat -c %s "$shot") bytes)"
     [ "$(ini_key "$user_cfg/video.ini" FILTER)" = "$filter" ] || fail "the filter changed on the second start"
+    ;;
+redirected_install)
+    # A start folder that holds only redirect.ini: the user's changes are stored in the per-user
+    # folder the install names, and the next start reads them from there.
+    user_cfg="$HOME/Documents/Velquor/cfg"
+    mkdir -p "$work/start"
+    printf '[REDIRECT]\nPATH=%s\n' "$work/run" >"$work/start/redirect.ini"
+    export E2E_START_FOLDER="$work/start"
+    cd "$E2E_START_FOLDER" || exit 1
+    drive drive_first_start
+    status=$?
+    [ "$status" -eq 0 ] || fail "first start: exit status $status"
+    grep -F "WARNING: cannot save" "$log" && fail "a setting was not stored"
+    filter=$(ini_key "$user_cfg/video.ini" FILTER)
+    [ -n "$filter" ] && [ "$filter" != default ] || fail "the changed filter was not stored in $user_cfg: '$filter'"
+    [ -n "$(ini_key "$user_cfg/showroom_start.ini" CUSTOM_CAMERA_POSITION)" ] || fail "F9 stored no camera in $user_cfg"
+    [ -n "$(ini_key "$user_cfg/showroom_start.ini" CAR)" ] || fail "the stored start settings are not the seeded ones"
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "second start: exit status $status"
+    grep -qF "LOADING PP SET:$filter" "$log" || fail "the second start did not load the stored filter $filter"
     ;;
 fatal_end)
     # Without the default post-processing set the viewer cannot go on: the user sees why.

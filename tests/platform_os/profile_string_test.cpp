@@ -11,8 +11,10 @@
 
 #include "platform/os/profile_string.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16_text.h"
 
 using testing_support::TempFolder;
+using testing_support::utf16Bytes;
 
 namespace {
 bool onlyTheFileInFolder(const std::filesystem::path& folder, const std::string& name) {
@@ -106,6 +108,41 @@ TEST(ProfileString, ByteOrderMarkAndUtf8) {
     folder.write("a.ini", "\xEF\xBB\xBF[A]\nNAME=x\n");
     EXPECT_TRUE(os::writeProfileString(L"A", L"NAME", L"\u00C4rger \u20AC", L"a.ini"));
     EXPECT_EQ(folder.read("a.ini"), "\xEF\xBB\xBF[A]\nNAME=\xC3\x84rger \xE2\x82\xAC\n");
+}
+
+TEST(ProfileString, Utf16FilesAreWrittenBackInTheirOwnEncoding) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        TempFolder folder;
+        // A comment outside the basic plane and a last line without its line end.
+        folder.write("a.ini", utf16Bytes(u"; \u00E9t\u00E9 \U0001F697\r\n[A]\r\nX=1\r\n[B]\r\nY=2", bigEndian));
+        EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"22", L"a.ini"));
+        EXPECT_TRUE(os::writeProfileString(L"C", L"Z", L"\u20AC", L"a.ini"));
+        EXPECT_EQ(folder.read("a.ini"),
+                  utf16Bytes(u"; \u00E9t\u00E9 \U0001F697\r\n[A]\r\nX=22\r\n[B]\r\nY=2\r\n[C]\r\nZ=\u20AC\r\n", bigEndian));
+    }
+}
+
+// What is not text (cut-short or damaged UTF-16, binary data) is never written into.
+TEST(ProfileString, FilesThatAreNoTextAreKept) {
+    const std::string marked = utf16Bytes(u"[A]\nX=1\n", false);
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-16 of odd length", marked + "\n"},
+        {"UTF-16 with a lone high surrogate", marked + std::string("\x00\xD8" "A\0", 4)},
+        {"UTF-16 with a lone low surrogate", marked + std::string("\x00\xDC", 2)},
+        {"UTF-16 without its mark", marked.substr(2)},
+        {"binary data", std::string("\x7F" "ELF\x02\x01\x01\0\0\0[A]\nX=1\n", 18)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        folder.write("a.ini", bytes);
+        errno = 0;
+        EXPECT_FALSE(os::writeProfileString(L"A", L"X", L"2", L"a.ini"));
+        EXPECT_EQ(errno, EILSEQ);
+        EXPECT_EQ(folder.read("a.ini"), bytes);
+        EXPECT_TRUE(onlyTheFileInFolder(folder.path(), "a.ini"));
+    }
 }
 
 TEST(ProfileString, KeepsThePermissionBitsAndRejectsEmptyNames) {

@@ -313,15 +313,21 @@ TEST_F(ControlBarHandlersTest, ExitLeavesReadOnlySettingsAsTheyAre) {
     folder.write("Documents/Velquor/cfg/video.ini", video);
     folder.write("Documents/Velquor/cfg/race.ini", "[CAR_0]\nMODEL=x\n");
     ::chmod(userFile("video.ini").c_str(), 0444);
-    destroyBar();
+    const std::string out = gametest::captured([&] { destroyBar(); });
     EXPECT_EQ(readUserFile("video.ini"), video);
     EXPECT_EQ(readUserFile("race.ini"), "[CAR_0]\nMODEL=x\nSKIN=03_midnight_blue\n");  // the writable one
+    EXPECT_NE(out.find("WARNING: cannot save [POST_PROCESS] FILTER in " + userFile("video.ini")), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("race.ini"), std::string::npos) << out;
 }
 
-TEST_F(ControlBarHandlersTest, ExitWithoutTheSettingsFolderFailsQuietly) {
+TEST_F(ControlBarHandlersTest, ExitWithoutTheSettingsFolderSaysWhatIsNotStored) {
     build("SKIN=01_ember_red\n");
-    destroyBar();
+    const std::string out = gametest::captured([&] { destroyBar(); });
     EXPECT_FALSE(std::filesystem::exists(userFile("video.ini")));
+    EXPECT_NE(out.find("WARNING: cannot save [POST_PROCESS] FILTER in " + userFile("video.ini")), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("WARNING: cannot save [CAR_0] SKIN in " + userFile("race.ini")), std::string::npos) << out;
 }
 
 }  // namespace

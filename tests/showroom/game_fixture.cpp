@@ -62,8 +62,9 @@ void GameTest::SetUp() {
     fs::create_directory_symlink(run / "content/fonts", folder.path() / "content/fonts");
     for (const auto& entry : fs::directory_iterator(run / "system/cfg"))
         fs::create_symlink(entry.path(), folder.path() / "system/cfg" / entry.path().filename());
-    // Per-user files come from the working folder's cfg/.
-    write("system/cfg/inireaderdocuments.ini", "[FOLDER]\nPROGRAM_NAME=Velquor\nBYPASS_DOCUMENT_FOLDER=1\n");
+    // The per-user folder of an install, Documents/Velquor/; while a test puts no file there, the
+    // per-user reads take the working folder's cfg/.
+    write("system/cfg/inireaderdocuments.ini", "[FOLDER]\nPROGRAM_NAME=Velquor\n");
     write("system/cfg/audio_engine.ini", "[SETTINGS]\nENABLE_AUDIO=1\n");
 
     gpu::test::reset();

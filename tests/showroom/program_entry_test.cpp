@@ -7,6 +7,7 @@
 
 #include "core/graphics_settings.h"
 #include "core/ini_reader.h"
+#include "core/user_settings.h"
 #include "showroom/program_entry.h"
 #include "tests/showroom/game_fixture.h"
 
@@ -194,10 +195,12 @@ TEST_F(ProgramEntryTest, FailedChecksShowTheProblemsOpenNoWindowAndEndWithStatus
 }
 
 // An install whose start folder holds only "redirect.ini": the user's settings are seeded from
-// the folder it points to before the video settings are read.
-TEST(StartSettings, ARedirectedInstallSeedsThePerUserSettingsFromItsTarget) {
+// the folder it points to before the video settings are read, into the per-user folder the
+// install names, where the viewer's own writes go too.
+TEST(StartSettings, ARedirectedInstallSeedsReadsAndWritesTheInstallsUserFolder) {
     testing_support::TempFolder folder;
     folder.write("redirect.ini", "[REDIRECT]\nPATH=install\n");
+    folder.write("install/system/cfg/inireaderdocuments.ini", "[FOLDER]\nPROGRAM_NAME=Velquor\n");
     folder.write("install/cfg/video.ini", "[VIDEO]\nWIDTH=1234\nHEIGHT=567\n");
     folder.write("install/cfg/showroom_start.ini", "[SHOWROOM]\nCAR=gt\nTRACK=hall\n");
     GraphicsSettings settings;
@@ -205,14 +208,15 @@ TEST(StartSettings, ARedirectedInstallSeedsThePerUserSettingsFromItsTarget) {
     EXPECT_EQ(std::filesystem::current_path(), folder.path() / "install");
     EXPECT_EQ(settings.width, 1234);
     EXPECT_EQ(settings.height, 567);
-    // Later per-user reads find the user's own complete copies.
-    for (const wchar_t* name : {L"cfg/video.ini", L"cfg/showroom_start.ini"}) {
-        INIReaderDocuments file(name);
-        EXPECT_NE(file.fileName, name);
-        EXPECT_TRUE(file.ready);
-    }
-    INIReaderDocuments start(L"cfg/showroom_start.ini");
-    EXPECT_EQ(start.getString(L"SHOWROOM", L"CAR"), L"gt");
+    const std::filesystem::path userFolder = folder.path() / "Documents/Velquor/cfg";
+    EXPECT_EQ(folder.read("Documents/Velquor/cfg/showroom_start.ini"), "[SHOWROOM]\nCAR=gt\nTRACK=hall\n");
+    EXPECT_EQ(userSettingsFile(L"video.ini"), (userFolder / "video.ini").wstring());
+    // What the viewer stores, the next read finds.
+    ASSERT_TRUE(writeUserSetting(L"POST_PROCESS", L"FILTER", L"night", L"video.ini"));
+    INIReaderDocuments video(L"cfg/video.ini");
+    EXPECT_EQ(video.fileName, (userFolder / "video.ini").wstring());
+    EXPECT_EQ(video.getString(L"POST_PROCESS", L"FILTER"), L"night");
+    EXPECT_EQ(video.getInt(L"VIDEO", L"WIDTH"), 1234);
 }
 
 }  // namespace

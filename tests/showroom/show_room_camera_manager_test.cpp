@@ -550,7 +550,25 @@ TEST_F(ShowRoomCameraManagerTest, F9WritesTheCustomPoseIntoTheDocumentsFolder) {
     expectNear(written.getVec3f(L"PREVIEW_MODE", L"CUSTOM_CAMERA_POSITION"), p, 1e-4f);
     EXPECT_FLOAT_EQ(written.getFloat(L"PREVIEW_MODE", L"CUSTOM_CAMERA_ROLL"), 0.25f);
     EXPECT_EQ(ShowRoomCameraManager::customPoseFile(),
-              (folder.path() / "Documents").wstring() + L"\\Velquor\\cfg\\showroom_start.ini");
+              (folder.path() / "Documents").wstring() + L"/Velquor/cfg/showroom_start.ini");
+}
+
+// F9 held on a read-only start file: the file stays, and the log names it once, not every frame.
+TEST_F(ShowRoomCameraManagerTest, F9OnAReadOnlyStartFileSaysSoOnce) {
+    writeCockpitCar(startSections());
+    makeManager();
+    const std::string kept = "[PREVIEW_MODE]\nCUSTOM_CAMERA_ROLL=1\n";
+    folder.write("Documents/Velquor/cfg/showroom_start.ini", kept);
+    const fs::path file = folder.path() / "Documents/Velquor/cfg/showroom_start.ini";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string out = gametest::captured([&] {
+        for (int i = 0; i < 3; ++i) updateHolding({kF9}, 0.016f);
+    });
+    EXPECT_EQ(folder.read("Documents/Velquor/cfg/showroom_start.ini"), kept);
+    const std::string warning = "WARNING: cannot save [PREVIEW_MODE] CUSTOM_CAMERA_POSITION in " + file.string();
+    const std::size_t first = out.find(warning);
+    EXPECT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find("WARNING: cannot save", first + 1), std::string::npos) << out;
 }
 
 TEST_F(ShowRoomCameraManagerTest, CtrlWithKeypadChangesTheFieldOfView) {

@@ -11,9 +11,12 @@
 #include "core/text.h"
 #include "tests/core/files/helpers.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16_text.h"
+#include "tools/archive/archive_writer.h"
 
 using files_test::CollectingListener;
 using testing_support::TempFolder;
+using testing_support::utf16Bytes;
 
 namespace {
 
@@ -101,6 +104,41 @@ TEST(IniParse, CrLfAndLfGiveTheSameValues) {
     INIReader lf = readText(folder, "[S]\nA=1\nB= two \n[T]\nC=3;x\n");
     INIReader crlf = readText(folder, "[S]\r\nA=1\r\nB= two \r\n[T]\r\nC=3;x\r\n");
     EXPECT_EQ(lf.sections, crlf.sections);
+}
+
+// Text saved as UTF-16 after its mark, in either byte order, on the disk or in an archive.
+TEST(IniParse, Utf16TextReadsLikeEightBitText) {
+    TempFolder folder;
+    const INIReader plain = readText(folder, "[SHOWROOM]\r\nCAR=caf\xC3\xA9\r\nTRACK=hall\r\n");
+    ASSERT_EQ(plain.sections.at(L"SHOWROOM").at(L"CAR"), L"caf\u00E9");
+    const std::u16string text = u"[SHOWROOM]\r\nCAR=caf\u00E9\r\nTRACK=hall\r\n";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        EXPECT_EQ(readText(folder, utf16Bytes(text, bigEndian)).sections, plain.sections);
+    }
+    ASSERT_TRUE(archive_tool::writeArchive(L"content/cars/x/data.vqd", {{L"car.ini", utf16Bytes(text, false)}}));
+    INIReader packed(L"content/cars/x/data/car.ini");
+    EXPECT_TRUE(packed.ready);
+    EXPECT_EQ(packed.sections, plain.sections);
+}
+
+// What is no text is named in a warning and read as no file at all.
+TEST(IniParse, AFileThatIsNoTextIsNamedAndNotRead) {
+    TempFolder folder;
+    const std::pair<std::string, std::string> cases[] = {
+        {"cfg/cut.ini", utf16Bytes(u"[A]\nX=1\n", false) + "\n"},
+        {"cfg/binary.ini", std::string("\x7F" "ELF\x02\x01\x01\0\0\0[A]\nX=1\n", 18)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        folder.write(name, bytes);
+        testing::internal::CaptureStdout();
+        INIReader r(toWString(name));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(r.ready);
+        EXPECT_TRUE(r.sections.empty());
+        EXPECT_NE(out.find("WARNING: settings file " + name + " is no text"), std::string::npos) << out;
+    }
 }
 
 TEST(IniParse, TheTextIsKept) {
