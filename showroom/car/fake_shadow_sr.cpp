@@ -8,6 +8,7 @@
 #include "render/gl_renderer.h"
 #include "render/graphics_manager.h"
 #include "render/resource_store.h"
+#include "render/saved_draw_states.h"
 #include "render/scene/node_event.h"
 #include "showroom/app/game.h"
 
@@ -75,9 +76,10 @@ void CarFakeShadowSR::loadTextures(const std::wstring& carName) {
 void CarFakeShadowSR::onNodeRender(const OnNodeRenderEvent& event) {
     const RenderContext* context = event.context;
     if (!context || !context->meshFilter || context->meshFilter->pass() != 0) return;
+    // The pass goes on after the shadows with the states its material filter believes are bound.
+    const SavedDrawStates saved(game->graphics, 0);
     drawBody();
     for (int i = 0; i < 4; ++i) drawTyre(i);
-    game->graphics->setDepthMode(0);
 }
 
 void CarFakeShadowSR::drawBody() {

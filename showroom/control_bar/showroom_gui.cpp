@@ -1,5 +1,6 @@
 #include "showroom/control_bar/showroom_gui.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -19,6 +20,8 @@
 #include "render/gl_renderer.h"
 #include "render/graphics_manager.h"
 #include "render/resource_store.h"
+#include "render/saved_draw_states.h"
+#include "render/saved_matrices.h"
 #include "showroom/app/game.h"
 #include "showroom/camera/show_room_camera_manager.h"
 #include "showroom/car/car_model.h"
@@ -32,6 +35,7 @@ constexpr float kSlideUpSpeed = 500;    // pixels per second
 constexpr float kSlideDownSpeed = 100;  // pixels per second; also the snap distance per second
 constexpr float kSlideHold = 3;         // seconds the bar stays up after it arrived
 constexpr float kMessageTime = 4;
+constexpr float kLogoGap = 8;  // pixels between the bar's right end and the application logo
 
 tzgui::GUI* guiOf(ShowRoomCameraManager* manager) { return manager->game->gui; }
 
@@ -41,11 +45,17 @@ bool flyingOrInside(const ShowRoomCameraManager* manager) {
            m == ShowRoomCameraManager::kInsideCar;
 }
 
-void drawTexture(GraphicsManager* graphics, GLRenderer* renderer, const TextureRef& picture, float x, float y) {
+void drawTexture(GraphicsManager* graphics, GLRenderer* renderer, const TextureRef& picture, const tzgui::Rect& r) {
     graphics->setTexture(0, picture);
     renderer->color4f(1, 1, 1, 1);
-    renderer->rect(x, y, static_cast<float>(picture.texture->width), static_cast<float>(picture.texture->height),
-                   true);
+    renderer->rect(r.left, r.top, r.getWidth(), r.getHeight(), true);
+}
+
+tzgui::Rect ownSizeAt(const TextureRef& picture, float x, float y) {
+    return {.left = x,
+            .right = x + static_cast<float>(picture.texture->width),
+            .top = y,
+            .bottom = y + static_cast<float>(picture.texture->height)};
 }
 
 }  // namespace
@@ -135,7 +145,7 @@ void ShowroomGUI::render(float dt) {
         tzgui::Control::render(dt);
         drawLabels();
     }
-    if (carLogo.texture) drawTexture(graphics(), renderer, carLogo, 20, 20);
+    if (carLogo.texture) drawTexture(graphics(), renderer, carLogo, ownSizeAt(carLogo, 20, 20));
 }
 
 void ShowroomGUI::onMouseMove(const OnMouseMoveEvent& event) {
@@ -212,15 +222,32 @@ void ShowroomGUI::drawLabels() {
                tzgui::AlignCentre);
 }
 
+float ShowroomGUI::reachRightOfCentre() const {
+    const float half = rect.getWidth() * 0.5f;
+    float reach = half;
+    for (const auto& child : children)
+        if (child->visible) reach = std::max(reach, child->rect.right - half);
+    return reach;
+}
+
+tzgui::Rect ShowroomGUI::appLogoRect() const {
+    if (!appLogo.texture) return {};
+    const float W = screenWidth(), H = screenHeight();
+    const tzgui::Rect whole = ownSizeAt(appLogo, 0, 0);
+    const float w = whole.getWidth(), h = whole.getHeight();
+    // Whole pixels, so that a shrunk logo is not smeared across pixel edges.
+    const float room = std::floor(W * 0.5f - reachRightOfCentre() - kLogoGap);
+    const float width = std::clamp(room, 0.0f, w);
+    const float height = width == w ? h : std::floor(h * width / w);
+    return {.left = W - width, .right = W, .top = H - height, .bottom = H};
+}
+
 void ShowroomGUI::drawAppLogo() {
     GraphicsManager* g = graphics();
-    const mat44f view = g->getView(), projection = g->getProjection();
+    const SavedMatrices savedMatrices(g);
+    const SavedDrawStates savedStates(g, 0);
     g->set2D();
     g->setBlendMode(1);
-    if (appLogo.texture) {
-        drawTexture(g, renderer, appLogo, screenWidth() - static_cast<float>(appLogo.texture->width),
-                    screenHeight() - static_cast<float>(appLogo.texture->height));
-    }
-    g->setView(view);
-    g->setProjection(projection);
+    const tzgui::Rect place = appLogoRect();
+    if (place.getWidth() > 0 && place.getHeight() > 0) drawTexture(g, renderer, appLogo, place);
 }

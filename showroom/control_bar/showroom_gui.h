@@ -46,8 +46,12 @@ public:
     // Every child first, then where the bar should slide to.
     void onMouseMove(const OnMouseMoveEvent& event) override;
 
-    // Called by the camera manager in the render phase.
+    // Called by the camera manager in the render phase; leaves matrices and states as it found them.
     void drawAppLogo();
+    // Where drawAppLogo puts the application logo: the window's bottom-right corner, beside the
+    // bar and its controls. Where the room beside them is narrower than the picture, the logo
+    // shrinks (keeping its shape); where there is none, the rectangle is empty.
+    tzgui::Rect appLogoRect() const;
     std::wstring getSelectedSkin() const { return rememberedSkin; }
 
     void buildControls();
@@ -115,6 +119,9 @@ private:
     void fillSkinList();
     void layOut();
     void writeRememberedSettings();
+    // How far right of the window's centre the bar (centred as animate places it) and its shown
+    // controls reach; the controls stick out of a bar narrower than their row.
+    float reachRightOfCentre() const;
     GraphicsManager* graphics() const;
     float screenWidth() const;
     float screenHeight() const;

@@ -4,6 +4,7 @@
 
 #include "platform/os/print.h"
 #include "platform/window/native_window.h"
+#include "render/constant_buffer.h"
 #include "render/device/vrx.h"
 #include "render/scene/dw5_io.h"
 #include "tools/dw5/write_dw5.h"
@@ -25,6 +26,10 @@ std::string captured(const std::function<void()>& body) {
 }
 
 std::wstring wide(const std::filesystem::path& path) { return path.wstring(); }
+
+std::vector<uint8_t> constantBufferBytes(const ConstantBuffer* buffer) {
+    return {buffer->bytes, buffer->bytes + buffer->size};
+}
 
 gpu::test::Pixel backBufferPixel(int x, int y) {
     gpu::Texture2D* buffer = nullptr;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gpu/gpu_test.h"
 #include "render/graphics_manager.h"
@@ -21,6 +22,8 @@ constexpr int kSize = 64;
 std::string captured(const std::function<void()>& body);
 std::wstring wide(const std::filesystem::path& path);
 gpu::test::Pixel backBufferPixel(int x, int y);
+// What the buffer holds for its next upload.
+std::vector<uint8_t> constantBufferBytes(const ConstantBuffer* buffer);
 
 // A triangle mesh record over the given positions, normal +Z, uv from x and y.
 dw5::Node meshRecord(const std::string& name, const std::vector<vec3f>& positions, std::vector<uint16_t> indices);

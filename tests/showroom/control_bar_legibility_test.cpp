@@ -93,8 +93,7 @@ TEST_P(ControlBarLegibility, NoControlLiesOverAnotherOrOverTheApplicationLogo) {
              bar->setSkinButton, bar->screenshotButton})
         boxes.emplace_back(nameOf(c), onScreen(c));
     ASSERT_NE(bar->appLogo.texture, nullptr);
-    const float logoW = float(bar->appLogo.texture->width), logoH = float(bar->appLogo.texture->height);
-    boxes.emplace_back("application logo", tzgui::Rect{W - logoW, W, H - logoH, H});
+    boxes.emplace_back("application logo", bar->appLogoRect());
     for (size_t i = 0; i < boxes.size(); ++i) {
         const tzgui::Rect& a = boxes[i].second;
         EXPECT_TRUE(a.left >= 0 && a.right <= W && a.top >= 0 && a.bottom <= H) << boxes[i].first << " leaves the window";

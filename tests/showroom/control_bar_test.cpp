@@ -10,14 +10,17 @@
 
 #include "gui/active_button.h"
 #include "gui/custom_spinner.h"
+#include "gui/gui.h"
 #include "gui/spinner.h"
 #include "gui/text_box.h"
 #include "platform/os/key_state.h"
 #include "render/camera/camera_forward.h"
 #include "render/camera/camera_forward_yebis.h"
 #include "render/graphics_manager.h"
+#include "render/resource_store.h"
 #include "render/scene/node.h"
 #include "showroom/environment/showroom.h"
+#include "tests/render_scene/scene_fixture.h"
 #include "tests/showroom/control_bar_fixture.h"
 
 namespace bartest {
@@ -218,17 +221,91 @@ TEST_F(ControlBarTest, ExitHintCountsDownOnlyInsideTheCar) {
     EXPECT_NEAR(bar->exitHintTimer, 4, 1e-4f);
 }
 
-TEST_F(ControlBarTest, AppLogoDrawingKeepsViewAndProjection) {
+// The render phase goes on after the logo with the matrices (the camera buffer's inverse of view
+// times projection too), states, shader and texture it had.
+TEST_F(ControlBarTest, AppLogoLeavesTheRenderPhaseAsItFoundIt) {
     build();
     ASSERT_NE(bar->appLogo.texture, nullptr);
+    GraphicsManager* graphics = game->graphics;
     mat44f view, projection;
+    view.loadIdentity();
     view.m[12] = 3;
+    projection.loadIdentity();
     projection.m[0] = 2;
-    game->graphics->setView(view);
-    game->graphics->setProjection(projection);
+    graphics->setProjection(projection);
+    graphics->setView(view);
+    graphics->setDepthMode(1);
+    graphics->setBlendMode(0);
+    Shader* shader = graphics->getShader(L"tzPerPixel");
+    graphics->setShader(shader);
+    const TextureRef texture = graphics->textures->getTexture(L"content/gui/showroom/rotateLeft.png");
+    ASSERT_NE(texture.texture, nullptr);
+    graphics->setTexture(0, texture);
+    const std::vector<uint8_t> cameraBytes = scenetest::constantBufferBytes(graphics->cbCamera);
+
     bar->drawAppLogo();
-    EXPECT_FLOAT_EQ(game->graphics->getView().m[12], 3);
-    EXPECT_FLOAT_EQ(game->graphics->getProjection().m[0], 2);
+    EXPECT_FLOAT_EQ(graphics->getView().m[12], 3);
+    EXPECT_FLOAT_EQ(graphics->getProjection().m[0], 2);
+    EXPECT_TRUE(scenetest::constantBufferBytes(graphics->cbCamera) == cameraBytes);
+    EXPECT_EQ(graphics->depthMode, 1);
+    EXPECT_EQ(graphics->blendMode, 0);
+    EXPECT_EQ(graphics->boundShader, shader);
+    EXPECT_EQ(graphics->boundTextures[0], texture.texture);
+}
+
+bool overlap(const tzgui::Rect& a, const tzgui::Rect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// From the smallest window the viewer opens to large ones, the application logo stays in the
+// bottom-right corner and clear of the shown bar and every control on it: where the room beside
+// the bar is narrower than the picture it shrinks, and where there is none it is left out.
+TEST_F(ControlBarTest, AppLogoStaysClearOfTheBarAtEveryWindowSize) {
+    enum Logo { None, Shrunk, Whole };
+    const struct {
+        int width, height;
+        Logo logo;
+    } sizes[] = {
+        {64, 64, None},       {640, 480, None},      {1024, 768, None},   {1280, 720, Shrunk},
+        {1366, 768, Shrunk},  {1600, 900, Shrunk},   {1920, 1080, Whole}, {3840, 2160, Whole},
+    };
+    build();
+    const float w = static_cast<float>(bar->appLogo.texture->width), h = static_cast<float>(bar->appLogo.texture->height);
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        game->graphics->resize(size.width, size.height);
+        destroyBar();
+        bar = game->gui->add(std::make_unique<ShowroomGUI>(nullptr, manager, nullptr));
+        frames(1);
+
+        const tzgui::Rect logo = bar->appLogoRect();
+        const float W = static_cast<float>(size.width), H = static_cast<float>(size.height);
+        switch (size.logo) {
+        case None:
+            EXPECT_EQ(logo.getWidth() * logo.getHeight(), 0);
+            continue;
+        case Shrunk:
+            EXPECT_GT(logo.getWidth(), w / 2);
+            EXPECT_LT(logo.getWidth(), w);
+            EXPECT_NEAR(logo.getHeight(), h * logo.getWidth() / w, 1);
+            break;
+        case Whole:
+            EXPECT_EQ(logo.getWidth(), w);
+            EXPECT_EQ(logo.getHeight(), h);
+            break;
+        }
+        EXPECT_EQ(logo.right, W);
+        EXPECT_EQ(logo.bottom, H);
+        tzgui::Rect shown = bar->rect;
+        bar->getScreenRect(shown);
+        EXPECT_FALSE(overlap(logo, shown)) << "bar " << shown.left << ".." << shown.right << ", logo from " << logo.left;
+        for (const auto& control : bar->children) {
+            if (!control->visible) continue;
+            tzgui::Rect r = control->rect;
+            control->getScreenRect(r);
+            EXPECT_FALSE(overlap(logo, r)) << std::string(control->name.begin(), control->name.end());
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "render/graphics_manager.h"
+#include "render/resource_store.h"
 #include "render/scene/node_event.h"
 #include "showroom/car/fake_shadow_sr.h"
 #include "tests/render_scene/scene_fixture.h"
@@ -76,6 +77,11 @@ protected:
 
     // Looks straight down on a floor of the given grey: screen right is +X, screen up is +Z.
     void drawFromAbove(int32_t pass = 0, float floor = 1) {
+        lookFromAbove(floor);
+        renderPass(pass);
+    }
+
+    void lookFromAbove(float floor) {
         GraphicsManager* graphics = game->graphics;
         const float floorColour[4] = {floor, floor, floor, 1};
         graphics->beginFrame();
@@ -93,9 +99,12 @@ protected:
         graphics->setProjection(identity);
         graphics->setView(view);
         Node::updateWorldMatrices(root.get());
+    }
+
+    void renderPass(int32_t pass) {
         MaterialFilter* noMaterials = nullptr;
         PassFilter filter(pass);
-        RenderContext context{noMaterials, &filter, graphics, nullptr};
+        RenderContext context{noMaterials, &filter, game->graphics, nullptr};
         nodeEvent.render(context);
     }
 
@@ -205,6 +214,32 @@ TEST_F(FakeShadows, AnUprightSuspensionCollapsesItsTyreQuad) {
     drawFromAbove();
     EXPECT_FALSE(shaded(-3, 3));
     EXPECT_TRUE(shaded(3, 3));
+}
+
+// The shadows draw in the middle of the main pass, which goes on after them with the states,
+// shader and texture it had.
+TEST_F(FakeShadows, LeaveTheMainPassAsTheyFoundIt) {
+    writeShadowCar({});
+    // Any picture but the shadows' own.
+    fs::copy_file(sampleCarFolder() / "logo.png", folder.path() / "content/cars/shadows/logo.png");
+    makeShadows();
+    GraphicsManager* graphics = game->graphics;
+    lookFromAbove(1);
+    graphics->setDepthMode(2);
+    graphics->setBlendMode(0);
+    graphics->setRasterizerMode(1);
+    Shader* shader = graphics->getShader(L"tzPerPixel");
+    graphics->setShader(shader);
+    const TextureRef texture = graphics->textures->getTexture(L"content/cars/shadows/logo.png");
+    graphics->setTexture(0, texture);
+
+    renderPass(0);
+    ASSERT_TRUE(shaded(0, 0));
+    EXPECT_EQ(graphics->depthMode, 2);
+    EXPECT_EQ(graphics->blendMode, 0);
+    EXPECT_EQ(graphics->rasterizerMode, 1);
+    EXPECT_EQ(graphics->boundShader, shader);
+    EXPECT_EQ(graphics->boundTextures[0], texture.texture);
 }
 
 TEST_F(FakeShadows, OnlyTheMainPassDraws) {

@@ -282,10 +282,6 @@ TEST_F(ShowroomScreenTest, MirrorsShowTheSceneBehindTheCarAsAMirrorDoes) {
     }
 }
 
-std::vector<uint8_t> bufferBytes(const ConstantBuffer* buffer) {
-    return {buffer->bytes, buffer->bytes + buffer->size};
-}
-
 // The on-screen mirror draws in the middle of the transparent pass, which goes on after it with
 // the states, shader, texture and matrices it had.
 TEST_F(ShowroomScreenTest, OnScreenMirrorLeavesTheTransparentPassAsItFoundIt) {
@@ -305,8 +301,8 @@ TEST_F(ShowroomScreenTest, OnScreenMirrorLeavesTheTransparentPassAsItFoundIt) {
     graphics->setShader(shader);
     const TextureRef texture = screen->mirrors->mirrorTextures[0];
     graphics->setTexture(0, texture);
-    const std::vector<uint8_t> cameraBytes = bufferBytes(graphics->cbCamera);
-    const std::vector<uint8_t> objectBytes = bufferBytes(graphics->cbPerObject);
+    const std::vector<uint8_t> cameraBytes = scenetest::constantBufferBytes(graphics->cbCamera);
+    const std::vector<uint8_t> objectBytes = scenetest::constantBufferBytes(graphics->cbPerObject);
 
     CameraMeshFilter transparent(camera, 1, 5);
     MaterialFilter materials;
@@ -320,8 +316,8 @@ TEST_F(ShowroomScreenTest, OnScreenMirrorLeavesTheTransparentPassAsItFoundIt) {
     EXPECT_EQ(graphics->rasterizerMode, 0);
     EXPECT_EQ(graphics->boundShader, shader);
     EXPECT_EQ(graphics->boundTextures[0], texture.texture);
-    EXPECT_TRUE(bufferBytes(graphics->cbCamera) == cameraBytes);
-    EXPECT_TRUE(bufferBytes(graphics->cbPerObject) == objectBytes);
+    EXPECT_TRUE(scenetest::constantBufferBytes(graphics->cbCamera) == cameraBytes);
+    EXPECT_TRUE(scenetest::constantBufferBytes(graphics->cbPerObject) == objectBytes);
 }
 
 TEST_F(ShowroomScreenTest, AScreenDeletedBeforeTheGameLeavesTheKeyboard) {

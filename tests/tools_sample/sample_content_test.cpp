@@ -163,6 +163,42 @@ TEST(SampleStudio, HoldsEveryPointTheOrbitReaches) {
     EXPECT_GT(wallNearest, reach);
 }
 
+// Where the ray from `from` along `direction` first meets one of the node's triangles, or a
+// negative distance when it meets none.
+float rayHit(const dw5::Node& mesh, const vec3f& from, const vec3f& direction) {
+    float nearest = -1;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const vec3f a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+                    c = mesh.vertices[mesh.indices[i + 2]].position;
+        const vec3f ab = b - a, ac = c - a, p = cross(direction, ac);
+        const float det = dot(ab, p);
+        if (std::fabs(det) < 1e-9f) continue;
+        const vec3f t = from - a;
+        const float u = dot(t, p) / det;
+        const vec3f q = cross(t, ab);
+        const float v = dot(direction, q) / det, distance = dot(ac, q) / det;
+        constexpr float kEdge = 1e-5f;  // a ray along an edge between two triangles meets both
+        if (u < -kEdge || v < -kEdge || u + v > 1 + kEdge || distance <= 0) continue;
+        if (nearest < 0 || distance < nearest) nearest = distance;
+    }
+    return nearest;
+}
+
+// The turntable turns the car all the way round, so from every side the orbit's lowest, farthest
+// pose (the one that looks most across the studio) sees the backdrop behind the car.
+TEST(SampleStudio, BackdropStandsBehindTheCarFromEverySide) {
+    const dw5::Model studio = sample::studio::buildStudioModel();
+    const dw5::Node* wall = nullptr;
+    for (const dw5::Node& node : studio.root.children)
+        if (node.name == "STUDIO_BACKDROP") wall = &node;
+    ASSERT_NE(wall, nullptr);
+    const vec3f carMiddle(0, 0.6f, 0);
+    for (float yaw = 0; yaw < 360; yaw += 10) {
+        const vec3f eye = orbit::point(orbit::kPitchMax, yaw, sample::orbit_reach::farthestDistance());
+        EXPECT_GT(rayHit(*wall, eye, normalizeSafe(carMiddle - eye)), 0) << "yaw " << yaw;
+    }
+}
+
 TEST(SampleCar, EveryLevelOfDetailCarriesTheNodesTheViewerLooksUp) {
     const std::vector<std::string> required = {
         "WHEEL_LF", "WHEEL_RF", "WHEEL_LR", "WHEEL_RR", "SUSP_LF", "SUSP_RF", "SUSP_LR", "SUSP_RR",

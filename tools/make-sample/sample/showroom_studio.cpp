@@ -11,12 +11,11 @@
 namespace sample::studio {
 namespace {
 
-constexpr float kCove = 1.6f;        // radius of the curve from floor to wall
-constexpr float kBackdropArc = 250;  // degrees of the wall
-constexpr float kClearance = 1;      // metres between the orbit's reach and the studio
+constexpr float kCove = 1.6f;    // radius of the curve from floor to wall
+constexpr float kClearance = 1;  // metres between the orbit's reach and the studio
 // Above the highest point where the top of an orbit frame at the sample's field of view meets
 // the wall (7.9 m, looking up across the studio from the lowest, nearest pose). A camera above it
-// looks down on the floor; a taller wall would only throw its sun shadow onto the car.
+// looks down on the floor.
 constexpr float kWallHeight = 8.5f;
 
 // The studio holds every point the viewer's orbit can take the camera to: the backdrop stands
@@ -49,13 +48,15 @@ MeshBuilder floorDisc(const StudioSize& size) {
 }
 
 // The wall: floor level at the cove's start, a quarter circle up to the vertical, then straight.
+// It goes all the way round, as the turntable does.
 MeshBuilder backdrop(const StudioSize& size) {
     const float coveLength = kCove * kPi / 2, straight = size.wallHeight - kCove;
     MeshBuilder mesh;
     mesh.addGrid(
         [=](float u, float v) {
-            // Centred behind the car (-Z), open towards the default camera side.
-            const float a = radians(270 - kBackdropArc / 2 + u * kBackdropArc);
+            // The seam lies on the default camera's side (+Z), behind it; its two edges share
+            // their positions exactly, so no crack shows between them.
+            const float a = radians(90 + (u < 1 ? u : 0) * 360);
             const float s = v * (coveLength + straight);
             float r, y;
             if (s < coveLength) {
@@ -68,7 +69,7 @@ MeshBuilder backdrop(const StudioSize& size) {
             }
             return vec3f(r * std::cos(a), y, r * std::sin(a));
         },
-        120, 32, {6, 1});
+        172, 32, {9, 1});
     mesh.orientAwayFrom({0, size.wallHeight * 0.5f, 0});
     mesh.flip();  // seen from inside
     return mesh;
@@ -106,7 +107,11 @@ dw5::Model buildStudioModel() {
     dw5::Node root = transformNode("WHITE_STUDIO", identity());
     const StudioSize size = studioSize();
     root.children.push_back(meshNode("STUDIO_FLOOR", floorDisc(size), model, floor));
-    root.children.push_back(meshNode("STUDIO_BACKDROP", backdrop(size), model, wall));
+    // The wall stands between the car and the sun whichever way the light is turned: it casts no
+    // shadow, as a studio's own lights would not.
+    dw5::Node backdropNode = meshNode("STUDIO_BACKDROP", backdrop(size), model, wall);
+    backdropNode.castShadows = false;
+    root.children.push_back(std::move(backdropNode));
     dw5::Node panels = meshNode("STUDIO_LIGHT_PANELS", ceilingPanels(size), model, panel);
     panels.castShadows = false;
     root.children.push_back(std::move(panels));

@@ -1,7 +1,7 @@
 #pragma once
-// The sample showroom: a photo studio with a round floor, a curved backdrop that sweeps up from
-// the floor, and light panels hanging from the ceiling. Its pit and start markers ("VQ_PIT_k",
-// "VQ_START_k") stand where a track would put them; the viewer hides them.
+// The sample showroom: a photo studio with a round floor, a backdrop that sweeps up from the
+// floor all round, and light panels hanging from the ceiling. Its pit and start markers
+// ("VQ_PIT_k", "VQ_START_k") stand where a track would put them; the viewer hides them.
 #include <string>
 
 #include "tools/dw5/dw5_model.h"
