@@ -299,23 +299,22 @@ picture_mode_never_waits)
     # says why. A message box would wait for a click until the time-out and fail the status; one
     # that cannot open prints its "MESSAGE BOX" line instead.
     unset SHOWROOM_NO_DIALOGS SDL_VIDEODRIVER
+    # Picture mode ends with status 1 and the reason on standard error and in the log, no box.
+    ends_saying() {
+        timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+        status=$?
+        [ "$status" -eq 1 ] || fail "$1: exit status $status"
+        grep -qF "$2" "$work/stderr" || fail "$1: the reason is not on standard error"
+        grep -qF "$2" "$log" || fail "$1: the reason is not in the log"
+        grep -qF "MESSAGE BOX" "$work/stderr" && fail "$1: a message box was shown"
+    }
     cp cfg/showroom_start.ini "$work/start.ini"
     sed -i 's/^TRACK=.*/TRACK=no_such_hall/' cfg/showroom_start.ini
-    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
-    status=$?
-    [ "$status" -eq 1 ] || fail "refused start: exit status $status"
-    grep -qF "no_such_hall : TRACK NOT FOUND " "$work/stderr" || fail "refused start: the reason is not on standard error"
-    grep -qF "no_such_hall : TRACK NOT FOUND " "$log" || fail "refused start: the reason is not in the log"
-    grep -qF "MESSAGE BOX" "$work/stderr" && fail "refused start: a message box was shown"
+    ends_saying "refused start" "no_such_hall : TRACK NOT FOUND "
     cp "$work/start.ini" cfg/showroom_start.ini
     rm -rf "$HOME/Documents"
     rm -f system/shaders/win/tzCarPaint_ps.fxo
-    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
-    status=$?
-    [ "$status" -eq 1 ] || fail "missing shader: exit status $status"
-    grep -qF "shader tzCarPaint NOT FOUND" "$work/stderr" || fail "missing shader: the reason is not on standard error"
-    grep -qF "shader tzCarPaint NOT FOUND" "$log" || fail "missing shader: the reason is not in the log"
-    grep -qF "MESSAGE BOX" "$work/stderr" && fail "missing shader: a message box was shown"
+    ends_saying "missing shader" "shader tzCarPaint NOT FOUND"
     ;;
 cut_start_settings)
     # The user's start settings cut at half their bytes, as a full disk leaves them: the lost
