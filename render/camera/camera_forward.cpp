@@ -113,15 +113,25 @@ void CameraForward::createBlurTarget() {
 
 bool CameraForward::blurReady() const { return motionBlur && blurTarget && blurShader; }
 
+namespace {
+
+// A side below 64 has fewer than 7 levels: the whole chain, not a failed cube map.
+int32_t cubeMapMips(int32_t side) {
+    int32_t mips = 1;
+    while (mips < CameraForward::kCubeMapMips && (side >> mips) > 0) ++mips;
+    return mips;
+}
+
+}  // namespace
+
 void CameraForward::setCubeMapSize(int32_t side) {
     if (graphics->reflectionCubeMap == cubeMap.get()) graphics->reflectionCubeMap = nullptr;
     cubeMap.reset();
-    // A side below 64 has fewer than 7 levels: ask for the whole chain, not a failed cube map.
     side = std::max(side, 1);
-    int32_t mips = 1;
-    while (mips < kCubeMapMips && (side >> mips) > 0) ++mips;
-    cubeMap = std::make_unique<CubeMap>(side, kCubeMapKind, mips);
+    cubeMap = std::make_unique<CubeMap>(side, kCubeMapKind, cubeMapMips(side));
 }
+
+bool CameraForward::cubeMapFits(int32_t side) { return vrxCubeTargetFits(side, kCubeMapKind, cubeMapMips(side)); }
 
 void CameraForward::resetAdaptation() {
     if (!hdr) return;
