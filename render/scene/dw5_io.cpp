@@ -158,7 +158,8 @@ void DW5IO::readTextures() {
         } else {
             std::vector<uint8_t> bytes(static_cast<size_t>(byteSize));
             in.readBytes(bytes.data(), bytes.size());
-            materialList.textures.push_back(store->getTextureFromMemory(key, bytes.data(), byteSize));
+            materialList.textures.push_back(
+                store->getTextureFromMemory(key, bytes.data(), byteSize, L"texture " + name + L" of model " + modelPath));
         }
     }
 }
