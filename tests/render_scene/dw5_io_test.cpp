@@ -272,7 +272,7 @@ TEST_F(Dw5Read, MeshRecordWithChildrenStopsTheRead) {
         std::unique_ptr<Node> node(load(writeModel("parent.dw5", model, 6), &text));
         ASSERT_TRUE(node);
         EXPECT_TRUE(contains(text, "ERROR: DW5IO " + (folder / "parent.dw5").string() +
-                                       ": mesh shell has 1 children, a mesh has none; reading stops\n"))
+                                       ": mesh shell has 1 children, a mesh has none, reading stops\n"))
             << text;
         Mesh* mesh = nested ? node->findMesh(L"shell", false) : dynamic_cast<Mesh*>(node.get());
         ASSERT_TRUE(mesh);
