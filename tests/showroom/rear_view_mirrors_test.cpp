@@ -169,12 +169,14 @@ TEST_F(RearViewMirrorsTest, TargetSizeComesFromTheVideoSettings) {
 // A size the device cannot make comes down to the largest mirror target it does, with one
 // warning naming the per-user file and the key, instead of black mirrors.
 TEST_F(RearViewMirrorsTest, AnOversizeTargetComesDownToWhatTheDeviceMakes) {
+    // A small device, so that its largest target costs little.
+    gpu::test::limitTextureSize(1024);
     start();
     const std::string out = buildMirrors(kBothMirrors, "[MIRROR]\nSIZE=20000\n");
     ASSERT_TRUE(mirrors->enabled);
     const RenderTarget& target = *mirrors->target;
     ASSERT_TRUE(target.color && target.color->texture && target.depth && target.depth->texture) << out;
-    EXPECT_LE(target.width, vrxMaxTextureSize());
+    EXPECT_EQ(target.width, 1024);
     EXPECT_EQ(target.height, target.width / 4);
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     const std::string warning = "cfg/video.ini [MIRROR] SIZE=20000 is out of range, using " +

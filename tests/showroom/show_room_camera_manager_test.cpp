@@ -12,6 +12,7 @@
 
 #include "core/ini_reader.h"
 #include "core/mat44f.h"
+#include "platform/gpu/gpu_test.h"
 #include "platform/os/cursor.h"
 #include "platform/os/key_state.h"
 #include "platform/window/messages.h"
@@ -19,7 +20,6 @@
 #include "render/camera/camera_forward_yebis.h"
 #include "render/cube_map.h"
 #include "render/device/vrx_records.h"
-#include "render/device/vrx_texture.h"
 #include "render/graphics_manager.h"
 #include "showroom/app/game.h"
 #include "showroom/camera/camera_mouse_control.h"
@@ -174,13 +174,15 @@ TEST_F(ShowRoomCameraManagerTest, PostProcessingChoosesThePostProcessingCamera) 
 TEST_F(ShowRoomCameraManagerTest, ReflectionSettingsStayWithinWhatTheCubeCameraCanUse) {
     struct Case {
         const char* cube;   // [CUBEMAP] keys
-        int32_t side;       // 0: the largest the device makes
+        int32_t side;
         float farPlane;
         const char* warning;   // after "video.ini [CUBEMAP] "; null: none
     };
+    // A small device, so that its largest cube costs little.
+    gpu::test::limitTextureSize(1024);
     const float deepest = 0.01f / std::numeric_limits<float>::epsilon();
     const Case cases[] = {
-        {"SIZE=20000\nFARPLANE=300\n", 0, 300, "SIZE=20000 is out of range, using "},
+        {"SIZE=20000\nFARPLANE=300\n", 1024, 300, "SIZE=20000 is out of range, using 1024\n"},
         {"SIZE=64\nFARPLANE=0\n", 64, 1, "FARPLANE=0 is out of range, using 1\n"},
         {"SIZE=64\nFARPLANE=-0.005\n", 64, 1, "FARPLANE=-0.005 is out of range, using 1\n"},
         {"SIZE=64\nFARPLANE=1e39\n", 64, deepest, "FARPLANE=inf is out of range, using 83886.1\n"},
@@ -194,13 +196,7 @@ TEST_F(ShowRoomCameraManagerTest, ReflectionSettingsStayWithinWhatTheCubeCameraC
         ASSERT_TRUE(cube && cube->target);
         EXPECT_TRUE(cube->target->cubeTexture && cube->target->depthView && cube->target->shaderView);
         const int32_t side = cube->target->size;
-        if (c.side) {
-            EXPECT_EQ(side, c.side);
-        } else {
-            EXPECT_LE(side, vrxMaxTextureSize());
-            EXPECT_TRUE(CameraForward::cubeMapFits(side));
-            if (side < vrxMaxTextureSize()) EXPECT_FALSE(CameraForward::cubeMapFits(2 * side));
-        }
+        EXPECT_EQ(side, c.side);
         EXPECT_FLOAT_EQ(manager->mainCamera->cubeMapRenderer.camera.farPlane, c.farPlane);
         EXPECT_EQ(out.find("ERROR: FAILED TO CREATE CUBE"), std::string::npos) << out;
         const size_t at = out.find("[CUBEMAP]");
@@ -210,7 +206,6 @@ TEST_F(ShowRoomCameraManagerTest, ReflectionSettingsStayWithinWhatTheCubeCameraC
             const std::string line = out.substr(start, out.find('\n', at) + 1 - start);
             EXPECT_EQ(line.rfind("WARNING: ", 0), 0u) << line;
             EXPECT_NE(line.find(std::string("cfg/video.ini [CUBEMAP] ") + c.warning), std::string::npos) << line;
-            if (!c.side) EXPECT_NE(line.find("using " + std::to_string(side) + "\n"), std::string::npos) << line;
             EXPECT_EQ(out.find("[CUBEMAP]", at + 1), std::string::npos) << "one warning\n" << out;
         } else {
             EXPECT_EQ(at, std::string::npos) << out;
