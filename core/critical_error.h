@@ -12,3 +12,20 @@
 
 // "Brelvik: CRITICAL ERROR\n" + message + "\n": the reason of most fatal ends, as UTF-8.
 std::string criticalErrorReason(const std::wstring& message);
+
+// While a note lives, every fatal end that gives its reason adds the note's line after it: an
+// earlier fault (a damaged file read on) that what fails later may stem from. Notes follow in
+// the order they were made.
+class CriticalErrorNote {
+public:
+    explicit CriticalErrorNote(std::string line);
+    ~CriticalErrorNote();
+    CriticalErrorNote(const CriticalErrorNote&) = delete;
+    CriticalErrorNote& operator=(const CriticalErrorNote&) = delete;
+
+    // The lines of the notes alive now, each ending in "\n".
+    static std::string lines();
+
+private:
+    std::string line_;
+};

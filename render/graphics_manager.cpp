@@ -15,6 +15,7 @@
 #include "render/camera/camera_shadow_mapped.h"
 #include "render/cube_map.h"
 #include "render/device/vrx.h"
+#include "render/fitting_side.h"
 #include "render/font.h"
 #include "render/gl_renderer.h"
 #include "render/gpu_profiler.h"
@@ -30,15 +31,6 @@ namespace {
 
 // Smaller shadow maps show nothing of a shadow's shape.
 constexpr int32_t kMinShadowMapSize = 16;
-
-// The largest side up to `wanted` of the cascades' depth array that the device makes: its widest
-// texture at most, halved while the array does not fit in what it can allocate.
-int32_t largestShadowMapSize(int32_t wanted) {
-    int32_t side = std::min(wanted, vrxMaxTextureSize());
-    while (side > kMinShadowMapSize && !vrxDepthTargetSlicesFit(side, side, CameraShadowMapped::kCascades))
-        side /= 2;
-    return std::max(side, kMinShadowMapSize);
-}
 
 mat44f transposed(const mat44f& m) {
     mat44f t;
@@ -165,8 +157,11 @@ void GraphicsManager::startDevice() {
     settings.aaSamples = p.samples;
     settings.reserved = p.reserved;
     // A shadow map the device cannot make leaves every surface in shadow.
-    settings.shadowMapSize = clampSetting(L"VIDEO", L"SHADOW_MAP_SIZE", settings.shadowMapSize, kMinShadowMapSize,
-                                          largestShadowMapSize(settings.shadowMapSize));
+    const int32_t largest = largestFittingSide(settings.shadowMapSize, kMinShadowMapSize, [](int32_t side) {
+        return vrxDepthTargetSlicesFit(side, side, CameraShadowMapped::kCascades);
+    });
+    settings.shadowMapSize = clampSetting(INIReaderDocuments::resolveBaseFolder() + GraphicsSettings::kFile, L"VIDEO",
+                                          L"SHADOW_MAP_SIZE", settings.shadowMapSize, kMinShadowMapSize, largest);
 }
 
 void GraphicsManager::createSharedBuffers() {

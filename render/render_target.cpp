@@ -35,6 +35,14 @@ RenderTarget::RenderTarget(GraphicsManager* graphics, int32_t type, int32_t widt
     if (withDepth) depth = vrxCreateDepthTarget(width, height, kind.depthMultisampled ? aa : 1, mipLevels);
 }
 
+bool RenderTarget::fits(GraphicsManager* graphics, int32_t type, int32_t width, int32_t height, bool withColor,
+                        bool withDepth, int32_t mipLevels) {
+    const TargetKind kind = kindOf(type);
+    const int32_t aa = graphics ? graphics->settings.aaSamples : 1;
+    return (!withColor || vrxRenderTargetFits(width, height, kind.colorType, kind.colorMultisampled ? aa : 1, mipLevels)) &&
+           (!withDepth || vrxDepthTargetSlicesFit(width, height, 1));
+}
+
 RenderTarget::RenderTarget(int32_t type, int32_t width, int32_t height, vrxRenderTarget* depth)
     : type(type), width(width), height(height), depth(depth) {}
 

@@ -20,6 +20,9 @@ public:
     // 6 R16F, 7 RGBA16F multisampled, 8 RGBA8 multisampled.
     RenderTarget(GraphicsManager* graphics, int32_t type, int32_t width, int32_t height, bool withColor,
                  bool withDepth, int32_t mipLevels = 1);
+    // Whether the device has room for the target that constructor makes (asked without making it).
+    static bool fits(GraphicsManager* graphics, int32_t type, int32_t width, int32_t height, bool withColor,
+                     bool withDepth, int32_t mipLevels = 1);
     // `count` depth-only targets of `type` that are the slices of one depth texture: target i
     // renders into slice i, and each hands shaders the whole array (slice i in layer i).
     static std::vector<std::unique_ptr<RenderTarget>> depthSlices(int32_t type, int32_t width, int32_t height,

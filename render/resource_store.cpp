@@ -15,10 +15,11 @@ TextureRef ResourceStore::getTexture(const std::wstring& name, bool cacheOnly) {
     return entries[name] = TextureRef::fromFile(name);
 }
 
-TextureRef ResourceStore::getTextureFromMemory(const std::wstring& name, const void* bytes, int32_t byteCount) {
+TextureRef ResourceStore::getTextureFromMemory(const std::wstring& name, const void* bytes, int32_t byteCount,
+                                               const std::wstring& origin) {
     auto found = entries.find(name);
     if (found != entries.end()) return found->second;
-    TextureRef ref = TextureRef::fromMemory(bytes, byteCount);
+    TextureRef ref = TextureRef::fromMemory(bytes, byteCount, origin);
     ref.name = name;
     return entries[name] = ref;
 }

@@ -19,7 +19,10 @@ public:
     // The cached entry; else, unless cacheOnly, the file when it exists (kept also when it cannot
     // be decoded); else an empty reference.
     TextureRef getTexture(const std::wstring& name, bool cacheOnly = false);
-    TextureRef getTextureFromMemory(const std::wstring& name, const void* bytes, int32_t byteCount);
+    // The cached entry, else the image in memory; `origin` names it and what asked for it in the
+    // line of a failure.
+    TextureRef getTextureFromMemory(const std::wstring& name, const void* bytes, int32_t byteCount,
+                                    const std::wstring& origin = L"");
     bool hasTexture(const std::wstring& name) const;
 
     std::map<std::wstring, TextureRef> entries;

@@ -5,8 +5,8 @@
 
 TextureRef TextureRef::fromFile(const std::wstring& path) { return {vrxLoadTexture(path), path}; }
 
-TextureRef TextureRef::fromMemory(const void* bytes, int32_t byteCount) {
-    return {vrxLoadTextureFromMemory(bytes, byteCount), L""};
+TextureRef TextureRef::fromMemory(const void* bytes, int32_t byteCount, const std::wstring& origin) {
+    return {vrxLoadTextureFromMemory(bytes, byteCount, origin), L""};
 }
 
 TextureRef TextureRef::fromRenderTarget(const RenderTarget& target) {

@@ -11,7 +11,8 @@ struct TextureRef {
     TextureRef(vrxTexture* texture, const std::wstring& name) : texture(texture), name(name) {}
     // Loads the file (the caller owns the texture).
     static TextureRef fromFile(const std::wstring& path);
-    static TextureRef fromMemory(const void* bytes, int32_t byteCount);
+    // `origin` names the image and what asked for it in the line of a failure.
+    static TextureRef fromMemory(const void* bytes, int32_t byteCount, const std::wstring& origin = L"");
     // A new record over the target's colour view: the caller frees the record with vrxFreeTexture,
     // the view stays the target's.
     static TextureRef fromRenderTarget(const RenderTarget& target);

@@ -367,7 +367,7 @@ uint32_t Device::affordableAnisotropy() const {
     return static_cast<uint32_t>(std::clamp(adapterInfo().maxAnisotropy, 1.0f, 16.0f));
 }
 
-uint32_t Device::maxTextureSize() const { return adapterInfo().maxTextureSize; }
+uint32_t Device::maxTextureSize() const { return deviceMaxTextureSize(); }
 
 bool Device::textureFits(const Texture2DDesc& d) {
     if (!impl_->core->makeCurrent()) return false;

@@ -85,7 +85,10 @@ void clearForcedFeatureLevel();
 // The device reports itself as a software rasterizer (true) or a GPU (false) from now on.
 void forceSoftwareRasterizer(bool software);
 void clearForcedRasterizer();
-// Injections, counters, the forced level and rasterizer back to none.
+// Devices report at most this widest texture side from now on (0: the driver's), so a test of a
+// size past it needs no driver-sized allocation.
+void limitTextureSize(uint32_t side);
+// Injections, counters, the forced level and rasterizer and the size limit back to none.
 void reset();
 
 // The overwrite watch: while on, the context notes the buffer bytes its draws read (draw: the

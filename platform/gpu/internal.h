@@ -78,6 +78,8 @@ void countCall(test::Call call);
 FeatureLevel deviceFeatureLevel();
 // The software-rasterizer flag of the adapter, or the one a test forced.
 bool deviceIsSoftwareRasterizer();
+// The widest texture side, within a test's limit.
+uint32_t deviceMaxTextureSize();
 
 // ---- Device core ----------------------------------------------------------------------------
 

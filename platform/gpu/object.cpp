@@ -1,6 +1,7 @@
 // Reference counting, device liveness and the test hooks' bookkeeping.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gpu/internal.h"
@@ -21,6 +22,7 @@ bool g_forced = false;
 FeatureLevel g_forcedLevel = FeatureLevel::Level11_0;
 bool g_rasterizerForced = false;
 bool g_forcedSoftware = false;
+uint32_t g_textureSizeLimit = 0;   // 0: the driver's
 
 DeviceCore* g_current = nullptr;
 
@@ -119,6 +121,11 @@ bool deviceIsSoftwareRasterizer() {
     return g_rasterizerForced ? g_forcedSoftware : adapterInfo().softwareRasterizer;
 }
 
+uint32_t deviceMaxTextureSize() {
+    const uint32_t side = adapterInfo().maxTextureSize;
+    return g_textureSizeLimit ? std::min(side, g_textureSizeLimit) : side;
+}
+
 namespace test {
 
 const char* callName(Call call) {
@@ -165,11 +172,14 @@ void forceSoftwareRasterizer(bool software) {
 }
 void clearForcedRasterizer() { g_rasterizerForced = false; }
 
+void limitTextureSize(uint32_t side) { g_textureSizeLimit = side; }
+
 void reset() {
     for (auto& i : g_injections) i = Injection{};
     resetCounters();
     clearForcedFeatureLevel();
     clearForcedRasterizer();
+    limitTextureSize(0);
 }
 
 uint32_t liveObjects() { return g_live; }

@@ -25,6 +25,13 @@ constexpr float kLargeTurnSmoothing = 0.1f;
 constexpr int32_t kBlurColorSlot = 2;
 constexpr int32_t kBlurDepthSlot = 1;
 
+// A side below 64 has fewer than 7 levels: the whole chain, not a failed cube map.
+int32_t cubeMapMips(int32_t side) {
+    int32_t mips = 1;
+    while (mips < CameraForward::kCubeMapMips && (side >> mips) > 0) ++mips;
+    return mips;
+}
+
 vec3f rotateDirection(const vec3f& d, const mat44f& m) {
     return {d.x * m(0, 0) + d.y * m(1, 0) + d.z * m(2, 0), d.x * m(0, 1) + d.y * m(1, 1) + d.z * m(2, 1),
             d.x * m(0, 2) + d.y * m(1, 2) + d.z * m(2, 2)};
@@ -116,12 +123,11 @@ bool CameraForward::blurReady() const { return motionBlur && blurTarget && blurS
 void CameraForward::setCubeMapSize(int32_t side) {
     if (graphics->reflectionCubeMap == cubeMap.get()) graphics->reflectionCubeMap = nullptr;
     cubeMap.reset();
-    // A side below 64 has fewer than 7 levels: ask for the whole chain, not a failed cube map.
     side = std::max(side, 1);
-    int32_t mips = 1;
-    while (mips < kCubeMapMips && (side >> mips) > 0) ++mips;
-    cubeMap = std::make_unique<CubeMap>(side, kCubeMapKind, mips);
+    cubeMap = std::make_unique<CubeMap>(side, kCubeMapKind, cubeMapMips(side));
 }
+
+bool CameraForward::cubeMapFits(int32_t side) { return vrxCubeTargetFits(side, kCubeMapKind, cubeMapMips(side)); }
 
 void CameraForward::resetAdaptation() {
     if (!hdr) return;

@@ -47,6 +47,8 @@ public:
     // Replaces the cube map with one of this side (RGBA16F faces, 7 mips, or the whole chain of a
     // smaller side).
     void setCubeMapSize(int32_t side);
+    // Whether the device has room for the cube map setCubeMapSize makes of this side.
+    static bool cubeMapFits(int32_t side);
 
     // The motion-blur frame: blurred part with the sky into the blur target, the solve into the
     // scene target, then the sharp part and the transparent pass.

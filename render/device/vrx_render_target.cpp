@@ -1,5 +1,7 @@
 #include "render/device/vrx_render_target.h"
 
+#include <utility>
+
 #include "platform/os/print.h"
 #include "render/device/vrx_device.h"
 
@@ -19,16 +21,7 @@ gpu::Format targetFormat(int32_t type) {
 gpu::Device* device() { return vrxState().device; }
 gpu::Context* context() { return vrxState().context; }
 
-}  // namespace
-
-vrxRenderTarget* vrxCreateRenderTarget(int32_t width, int32_t height, int32_t type, int32_t samples, int32_t mips) {
-    os::print("Creating render target %d %d\n", width, height);
-    auto* rt = new vrxRenderTarget;
-    rt->format = static_cast<int32_t>(targetFormat(type));
-    rt->width = width;
-    rt->height = height;
-    rt->samples = samples;
-    if (!device()) return rt;
+gpu::Texture2DDesc colorTargetDesc(int32_t width, int32_t height, int32_t type, int32_t samples, int32_t mips) {
     gpu::Texture2DDesc d;
     d.width = static_cast<uint32_t>(width);
     d.height = static_cast<uint32_t>(height);
@@ -39,7 +32,43 @@ vrxRenderTarget* vrxCreateRenderTarget(int32_t width, int32_t height, int32_t ty
     d.usage = gpu::Usage::Default;
     d.bindFlags = gpu::bind::RenderTarget | gpu::bind::ShaderResource;
     d.miscFlags = mips != 1 ? gpu::misc::GenerateMips : 0;
-    if (gpu::failed(device()->createTexture2D(d, nullptr, &rt->texture)))
+    return d;
+}
+
+// The cube's single depth face (its first record) and its six colour faces.
+std::pair<gpu::Texture2DDesc, gpu::Texture2DDesc> cubeTargetDescs(int32_t size, int32_t kind, int32_t mips) {
+    gpu::Texture2DDesc depth;
+    depth.width = depth.height = static_cast<uint32_t>(size);
+    depth.mipLevels = static_cast<uint32_t>(mips);
+    depth.arraySize = 1;
+    // 32-bit float depth: with a near plane of 0.01, 16 bits cannot tell anything past about 240
+    // units from the far plane, and walls there would vanish from the reflection.
+    depth.format = gpu::format::D32_FLOAT;
+    depth.bindFlags = gpu::bind::DepthStencil;
+    gpu::Texture2DDesc faces = depth;
+    faces.arraySize = 6;
+    faces.format = kind == 1 ? gpu::format::R16G16B16A16_FLOAT : gpu::format::R8G8B8A8_UNORM;
+    faces.bindFlags = gpu::bind::RenderTarget | gpu::bind::ShaderResource;
+    faces.miscFlags = gpu::misc::GenerateMips | gpu::misc::TextureCube;
+    return {depth, faces};
+}
+
+}  // namespace
+
+bool vrxRenderTargetFits(int32_t width, int32_t height, int32_t type, int32_t samples, int32_t mips) {
+    if (!device() || width <= 0 || height <= 0) return false;
+    return device()->textureFits(colorTargetDesc(width, height, type, samples, mips));
+}
+
+vrxRenderTarget* vrxCreateRenderTarget(int32_t width, int32_t height, int32_t type, int32_t samples, int32_t mips) {
+    os::print("Creating render target %d %d\n", width, height);
+    auto* rt = new vrxRenderTarget;
+    rt->format = static_cast<int32_t>(targetFormat(type));
+    rt->width = width;
+    rt->height = height;
+    rt->samples = samples;
+    if (!device()) return rt;
+    if (gpu::failed(device()->createTexture2D(colorTargetDesc(width, height, type, samples, mips), nullptr, &rt->texture)))
         os::print("ERROR: CreateTexture2D rtTexture failed\n");
     if (gpu::failed(device()->createRenderTargetView(rt->texture, nullptr, &rt->colorView)))
         os::print("ERROR: CreateRenderTargetView failed\n");
@@ -201,20 +230,19 @@ void vrxSetViewport(float x, float y, float width, float height) {
     context()->setViewports(1, &vp);
 }
 
+bool vrxCubeTargetFits(int32_t size, int32_t kind, int32_t mips) {
+    if (!device() || size <= 0) return false;
+    const auto [depth, faces] = cubeTargetDescs(size, kind, mips);
+    return device()->textureFits(depth) && device()->textureFits(faces);
+}
+
 vrxCubeTarget* vrxCreateCubeTarget(int32_t size, int32_t kind, int32_t mips) {
     auto* cube = new vrxCubeTarget;
     cube->size = size;
     cube->mips = mips;
     if (!device()) return cube;
-    gpu::Texture2DDesc d;
-    d.width = d.height = static_cast<uint32_t>(size);
-    d.mipLevels = static_cast<uint32_t>(mips);
-    d.arraySize = 1;
-    // 32-bit float depth: with a near plane of 0.01, 16 bits cannot tell anything past about 240
-    // units from the far plane, and walls there would vanish from the reflection.
-    d.format = gpu::format::D32_FLOAT;
-    d.bindFlags = gpu::bind::DepthStencil;
-    if (gpu::failed(device()->createTexture2D(d, nullptr, &cube->depthTexture))) {
+    auto [depth, d] = cubeTargetDescs(size, kind, mips);
+    if (gpu::failed(device()->createTexture2D(depth, nullptr, &cube->depthTexture))) {
         os::print("ERROR: FAILED TO CREATE CUBE DEPTH %d\n", size);
         os::flushAll();
     }
@@ -226,10 +254,6 @@ vrxCubeTarget* vrxCreateCubeTarget(int32_t size, int32_t kind, int32_t mips) {
         os::print("ERROR: FAILED TO CREATE CUBE DSV SINGLE\n");
         os::flushAll();
     }
-    d.arraySize = 6;
-    d.format = kind == 1 ? gpu::format::R16G16B16A16_FLOAT : gpu::format::R8G8B8A8_UNORM;
-    d.bindFlags = gpu::bind::RenderTarget | gpu::bind::ShaderResource;
-    d.miscFlags = gpu::misc::GenerateMips | gpu::misc::TextureCube;
     if (gpu::failed(device()->createTexture2D(d, nullptr, &cube->cubeTexture))) {
         os::print("ERROR: FAILED TO CREATE CUBE TEXTURE\n");
         os::flushAll();

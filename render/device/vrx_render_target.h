@@ -8,6 +8,8 @@
 // type: 0 R8G8B8A8_UNORM, 1 R16G16B16A16_FLOAT, 2 R32_FLOAT, 3 R16_FLOAT, 4 R32_TYPELESS, any
 // other value a DXGI format number. Failed parts are null; the record is returned anyway.
 vrxRenderTarget* vrxCreateRenderTarget(int32_t width, int32_t height, int32_t type, int32_t samples, int32_t mips);
+// Whether the device has room for such a colour target (asked without making one; prints nothing).
+bool vrxRenderTargetFits(int32_t width, int32_t height, int32_t type, int32_t samples, int32_t mips);
 // R32_TYPELESS with a D32_FLOAT depth view and an R32_FLOAT shader view; mips is ignored (1 level).
 vrxRenderTarget* vrxCreateDepthTarget(int32_t width, int32_t height, int32_t samples, int32_t mips);
 // The failure lines of the three objects of one depth target.
@@ -44,6 +46,8 @@ void vrxSetViewport(float x, float y, float width, float height);
 
 // kind 1: R16G16B16A16_FLOAT faces, otherwise R8G8B8A8_UNORM; a 32-bit float depth texture beside them.
 vrxCubeTarget* vrxCreateCubeTarget(int32_t size, int32_t kind, int32_t mips);
+// Whether the device has room for such a cube target, faces and depth (asked without making one).
+bool vrxCubeTargetFits(int32_t size, int32_t kind, int32_t mips);
 void vrxFreeCubeTarget(vrxCubeTarget* cube);
 void vrxBindCubeFace(vrxCubeTarget* cube, int32_t face);
 void vrxSetCubeTexture(vrxCubeTarget* cube, int32_t slot);

@@ -7,13 +7,18 @@
 
 namespace {
 
-// The texture and view of a decoded image; false when the device cannot take it.
-bool upload(const img::Image& image, gpu::Usage usage, vrxTexture& out) {
+// The texture and view of a decoded image; false, with the reason, when the device cannot take it.
+bool upload(const img::Image& image, gpu::Usage usage, vrxTexture& out, std::string* error = nullptr) {
     gpu::Device* device = vrxState().device;
-    if (!device) return false;
-    gpu::ShaderResourceView* view = nullptr;
-    if (gpu::failed(gpu::createTextureFromImage(device, image, usage, gpu::bind::ShaderResource, nullptr, &view)))
+    if (!device) {
+        if (error) *error = "no device";
         return false;
+    }
+    gpu::ShaderResourceView* view = nullptr;
+    if (gpu::failed(gpu::createTextureFromImage(device, image, usage, gpu::bind::ShaderResource, nullptr, &view))) {
+        if (error) *error = "the device cannot make a texture of it (" + img::describe(image) + ")";
+        return false;
+    }
     const gpu::Texture2DDesc& d = view->texture()->desc();
     out.view = view;
     out.width = static_cast<int32_t>(d.width);
@@ -37,14 +42,17 @@ vrxTexture* vrxLoadTexture(const std::wstring& path) {
     return t;
 }
 
-vrxTexture* vrxLoadTextureFromMemory(const void* bytes, int32_t size) {
+vrxTexture* vrxLoadTextureFromMemory(const void* bytes, int32_t size, const std::wstring& origin) {
     auto* t = new vrxTexture;
     t->owned = 1;
     t->kind = 4;
     img::Image image;
-    if (!bytes || size <= 0 || !img::loadImageMemory(bytes, static_cast<std::size_t>(size), image, true) ||
-        !upload(image, gpu::Usage::Immutable, *t))
-        os::print("ERROR: D3DX11CreateShaderResourceViewFromMemory failed\n");
+    std::string reason;
+    if (!img::loadImageMemory(bytes, size > 0 ? static_cast<std::size_t>(size) : 0, image, true, &reason) ||
+        !upload(image, gpu::Usage::Immutable, *t, &reason)) {
+        if (origin.empty()) os::print("ERROR: D3DX11CreateShaderResourceViewFromMemory failed: %s\n", reason.c_str());
+        else os::print("ERROR: D3DX11CreateShaderResourceViewFromMemory failed: %S: %s\n", origin.c_str(), reason.c_str());
+    }
     return t;
 }
 

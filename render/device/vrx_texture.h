@@ -9,8 +9,9 @@
 // A texture from a PNG, JPEG, BMP or DDS file (recognised by content) with its mip chain (a full
 // generated one when the file has none). On failure the record has no view and no name.
 vrxTexture* vrxLoadTexture(const std::wstring& path);
-// An immutable texture from an image file held in memory; kind 4, no name.
-vrxTexture* vrxLoadTextureFromMemory(const void* bytes, int32_t size);
+// An immutable texture from an image file held in memory; kind 4, no name. A failure's line names
+// the origin (the image and what asked for it, when given) and why it cannot be used.
+vrxTexture* vrxLoadTextureFromMemory(const void* bytes, int32_t size, const std::wstring& origin = L"");
 // A texture record borrowing the target's shader view (owned 0, kind 4, format 0).
 vrxTexture* vrxCreateTextureFromTarget(vrxRenderTarget* target);
 void vrxFreeTexture(vrxTexture* texture);

@@ -5,6 +5,7 @@
 #include "core/path.h"
 #include "platform/os/message_box.h"
 #include "platform/os/print.h"
+#include "platform/os/utf8.h"
 #include "render/graphics_manager.h"
 #include "render/resource_store.h"
 #include "render/scene/material.h"
@@ -36,11 +37,16 @@ DW5IO::DW5IO(GraphicsManager* graphics_) : graphics(graphics_) {}
 
 void DW5IO::addTextureOverrideFolder(const std::wstring& folder) { overrideFolders.push_back(folder); }
 
-bool DW5IO::fail(const char* what) {
-    if (!failed) os::print("ERROR: DW5IO %S: %s does not fit the file, reading stops\n", modelPath.c_str(), what);
+bool DW5IO::stop(const std::string& reason) {
+    if (!failed) {
+        firstError = reason;
+        os::print("ERROR: DW5IO %S: %s, reading stops\n", modelPath.c_str(), reason.c_str());
+    }
     failed = true;
     return false;
 }
+
+bool DW5IO::fail(const char* what) { return stop(std::string(what) + " does not fit the file"); }
 
 bool DW5IO::read(int32_t& value, const char* what) { return in.readInt32(value) || fail(what); }
 bool DW5IO::read(float& value, const char* what) { return in.readFloat(value) || fail(what); }
@@ -49,12 +55,7 @@ bool DW5IO::read(std::wstring& text, const char* what) { return in.readString(te
 
 bool DW5IO::readCount(int32_t& count, size_t minRecordSize, const char* what) {
     if (!read(count, what)) return false;
-    if (!in.fits(count, minRecordSize)) {
-        if (!failed)
-            os::print("ERROR: DW5IO %S: %s %d does not fit the file, reading stops\n", modelPath.c_str(), what, count);
-        failed = true;
-        return false;
-    }
+    if (!in.fits(count, minRecordSize)) return stop(std::string(what) + " " + std::to_string(count) + " does not fit the file");
     return true;
 }
 
@@ -73,6 +74,7 @@ Node* DW5IO::load(const std::wstring& path) {
     materialList = MaterialList();
     pendingBones.clear();
     failed = false;
+    firstError.clear();
     version = 1;
     modelPath = path;
     os::print("LOADING MODEL %S\n", path.c_str());
@@ -81,6 +83,7 @@ Node* DW5IO::load(const std::wstring& path) {
     if (!in.open(path)) {
         os::print("VERSION=%d\n", version);
         os::print("ERROR: DW5IO cannot open %S\n", path.c_str());
+        firstError = "the file cannot be opened";
         return emptyModel();
     }
 
@@ -158,7 +161,8 @@ void DW5IO::readTextures() {
         } else {
             std::vector<uint8_t> bytes(static_cast<size_t>(byteSize));
             in.readBytes(bytes.data(), bytes.size());
-            materialList.textures.push_back(store->getTextureFromMemory(key, bytes.data(), byteSize));
+            materialList.textures.push_back(
+                store->getTextureFromMemory(key, bytes.data(), byteSize, L"texture " + name + L" of model " + modelPath));
         }
     }
 }
@@ -251,9 +255,7 @@ void DW5IO::readMapping(Material& material) {
 
 bool DW5IO::readNode(Node* parent, int depth) {
     if (depth >= kMaxDepth) {
-        os::print("ERROR: DW5IO %S: nodes nest deeper than %d, reading stops\n", modelPath.c_str(), kMaxDepth);
-        failed = true;
-        return false;
+        return stop("nodes nest deeper than " + std::to_string(kMaxDepth));
     }
     int32_t nodeClass = 0, childCount = 0;
     std::wstring name;
@@ -276,16 +278,10 @@ bool DW5IO::readNode(Node* parent, int depth) {
     if (failed) return false;
     if (nodeClass == kMesh && childCount > 0) {
         // A mesh cannot hold children, so the records after it have no place in the tree.
-        os::print("ERROR: DW5IO %S: mesh %S has %d children, a mesh has none; reading stops\n", modelPath.c_str(),
-                  name.c_str(), childCount);
-        failed = true;
-        return false;
+        return stop("mesh " + os::toUtf8(name) + " has " + std::to_string(childCount) + " children, a mesh has none");
     }
-    if (!in.fits(childCount, kNodeRecordMin)) {
-        os::print("ERROR: DW5IO %S: child count %d does not fit the file, reading stops\n", modelPath.c_str(), childCount);
-        failed = true;
-        return false;
-    }
+    if (!in.fits(childCount, kNodeRecordMin))
+        return stop("child count " + std::to_string(childCount) + " does not fit the file");
     for (int32_t i = 0; i < childCount; ++i)
         if (!readNode(node, depth + 1)) return false;
     return true;

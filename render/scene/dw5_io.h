@@ -45,6 +45,9 @@ public:
     Node* root = nullptr;
     std::wstring modelPath;
     std::vector<PendingBone> pendingBones;
+    // Why the last load stopped before the end of its file ("vertex count 900 does not fit the
+    // file"); empty when it read the whole file.
+    std::string firstError;
 
 private:
     void readTextures();
@@ -84,6 +87,8 @@ private:
     bool read(std::wstring& text, const char* what);
     bool readCount(int32_t& count, size_t minRecordSize, const char* what);
     bool fail(const char* what);
+    // Ends the read: the first reason is printed ("ERROR: DW5IO file: reason, reading stops") and kept.
+    bool stop(const std::string& reason);
 
     ByteStream in;
     bool failed = false;

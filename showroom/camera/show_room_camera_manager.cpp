@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <sstream>
 
 #include "core/ini_reader.h"
 #include "core/mat44f.h"
+#include "core/path.h"
+#include "core/setting_clamp.h"
 #include "core/user_settings.h"
 #include "platform/os/cursor.h"
 #include "platform/os/key_state.h"
@@ -15,6 +18,7 @@
 #include "platform/window/native_window.h"
 #include "render/camera/camera_forward.h"
 #include "render/camera/camera_forward_yebis.h"
+#include "render/fitting_side.h"
 #include "render/gl_renderer.h"
 #include "render/graphics_manager.h"
 #include "render/scene/node.h"
@@ -37,6 +41,12 @@ constexpr float kDegrees = std::numbers::pi_v<float> / 180;
 constexpr int32_t kDefaultCubeSide = 1024;
 constexpr int32_t kDefaultCubeFaces = 6;
 constexpr const wchar_t* kCustomPoseFile = L"showroom_start.ini";
+constexpr float kCubeNearPlane = 0.01f;
+// The cube camera's far plane: a unit from its centre shows nothing of the room (and at the near
+// plane the projection divides by zero); past near / epsilon every depth of the 32-bit depth
+// buffer rounds to the far plane's, so a farther plane adds nothing it can keep apart.
+constexpr float kCubeMinFarPlane = 1;
+constexpr float kCubeMaxFarPlane = kCubeNearPlane / std::numeric_limits<float>::epsilon();
 // How fast Q and E turn the light about the vertical.
 constexpr float kLightTurnDegreesPerSecond = 45;
 
@@ -95,13 +105,18 @@ ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen*, Game* game_, Scree
     int32_t cubeSide = kDefaultCubeSide;
     int32_t cubeFaces = kDefaultCubeFaces;
     if (video.ready) {
-        // A side the file does not give (or gives as 0) would make an empty cube map.
-        if (const int32_t side = video.getInt(L"CUBEMAP", L"SIZE"); side > 0) cubeSide = side;
+        // A side the file does not give (or gives as 0) would make an empty cube map; one the
+        // device cannot make leaves every face unmade and nothing reflected.
+        if (const int32_t side = video.getInt(L"CUBEMAP", L"SIZE"); side > 0)
+            cubeSide = clampSetting(video.fileName, L"CUBEMAP", L"SIZE", side, 1,
+                                    largestFittingSide(side, 1, CameraForward::cubeMapFits));
         blurQuality = video.getFloat(L"EFFECTS", L"MOTION_BLUR") * 2;
         if (video.hasKey(L"CUBEMAP", L"FACES_PER_FRAME")) cubeFaces = video.getInt(L"CUBEMAP", L"FACES_PER_FRAME");
         // Without the key the cube camera keeps its own far plane rather than one of 0.
         if (video.hasKey(L"CUBEMAP", L"FARPLANE"))
-            mainCamera->cubeMapRenderer.setClipPlanes(0.01f, video.getFloat(L"CUBEMAP", L"FARPLANE"));
+            mainCamera->cubeMapRenderer.setClipPlanes(
+                kCubeNearPlane, clampSetting(video.fileName, L"CUBEMAP", L"FARPLANE", video.getFloat(L"CUBEMAP", L"FARPLANE"),
+                                             kCubeMinFarPlane, kCubeMaxFarPlane));
     } else {
         os::print("ERROR: VIDEO INI NOT FOUND\n");
     }

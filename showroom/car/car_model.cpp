@@ -5,6 +5,7 @@
 #include "core/ini_reader.h"
 #include "core/path.h"
 #include "platform/os/print.h"
+#include "platform/os/utf8.h"
 #include "render/graphics_manager.h"
 #include "render/scene/dw5_io.h"
 #include "render/scene/material.h"
@@ -120,7 +121,12 @@ void CarModel::loadModel() {
     DW5IO reader(graphics);
     carRoot = new Node(L"CAR_ROOT");
 
-    Node* model = reader.load(carFolder() + L"/" + modelFile);
+    const std::wstring modelPath = carFolder() + L"/" + modelFile;
+    Node* model = reader.load(modelPath);
+    // A part missing later (a wheel, say) is most likely this fault's doing.
+    if (!reader.firstError.empty())
+        damagedModel = std::make_unique<CriticalErrorNote>("While reading model file " + os::toUtf8(modelPath) + ": " +
+                                                           reader.firstError);
     graphics->compile(model);
 
     skinManager = new ShowroomSkinManager(graphics);

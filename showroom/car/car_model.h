@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/critical_error.h"
 #include "core/edge_trigger.h"
 #include "core/game_object.h"
 #include "core/vectors.h"
@@ -70,6 +71,8 @@ public:
     std::wstring carName;
     std::wstring modelFile;  // relative to the car folder
     ShowroomSkinManager* skinManager = nullptr;  // lives in the carRoot tree
+    // While the car lives, a fatal end names the model file the reader could not read whole.
+    std::unique_ptr<CriticalErrorNote> damagedModel;
     std::vector<CarAnimation*> doors;   // owned
     std::vector<CarAnimation*> wings;   // owned
     std::vector<CarAnimation*> extras;  // owned

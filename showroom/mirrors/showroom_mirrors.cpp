@@ -4,9 +4,12 @@
 #include <string>
 
 #include "core/ini_reader.h"
+#include "core/setting_clamp.h"
 #include "render/device/vrx_states.h"
 #include "render/device/vrx_texture.h"
+#include "render/fitting_side.h"
 #include "render/graphics_manager.h"
+#include "render/render_target.h"
 #include "render/scene/material.h"
 #include "render/scene/mesh.h"
 #include "render/scene/node.h"
@@ -17,6 +20,8 @@ namespace {
 
 constexpr int32_t kAnisotropicSampler = 0;
 constexpr int32_t kSecondLinearWrapSampler = 5;
+// The narrowest mirror target with a row of height.
+constexpr int32_t kMinMirrorSize = 4;
 
 GraphicsManager* graphicsOf(const CarModel* car) { return car->game->graphics; }
 
@@ -38,10 +43,16 @@ ShowroomMirrors::~ShowroomMirrors() {
 }
 
 bool ShowroomMirrors::init(SkyBox* skyBox) {
-    const int size = INIReaderDocuments(L"cfg/video.ini").getInt(L"MIRROR", L"SIZE");
-    // A negative size would ask the device for a target of negative size: no mirrors either.
-    if (size <= 0 || size / 4 <= 0) return false;
     GraphicsManager* graphics = graphicsOf(car);
+    INIReaderDocuments video(L"cfg/video.ini");
+    const int32_t wanted = video.getInt(L"MIRROR", L"SIZE");
+    // 0 turns the mirrors off, and so does a negative size or one without a row of height.
+    if (wanted / 4 <= 0) return false;
+    // A target the device cannot make would leave the mirrors black.
+    const int32_t largest = largestFittingSide(wanted, kMinMirrorSize, [graphics](int32_t side) {
+        return RenderTarget::fits(graphics, RenderTarget::kRgba16F, side, side / 4, true, true, 1);
+    });
+    const int32_t size = clampSetting(video.fileName, L"MIRROR", L"SIZE", wanted, kMinMirrorSize, largest);
     target = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba16F, size, size / 4, true, true, 1);
     camera = std::make_unique<ShowroomMirrorCamera>(L"MIRROR_CAMERA", graphics);
     camera->target = target.get();

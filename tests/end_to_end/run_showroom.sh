@@ -9,6 +9,7 @@
 #   run_showroom.sh first_run       <program> <run folder>
 #   run_showroom.sh fatal_end       <program> <run folder>
 #   run_showroom.sh missing_shader  <program> <run folder>
+#   run_showroom.sh damaged_model   <program> <run folder>
 #   run_showroom.sh picture_mode_without_skin <program> <run folder>
 #   run_showroom.sh picture_mode_never_waits <program> <run folder>
 #   run_showroom.sh cut_start_settings <program> <run folder> <preview_check>
@@ -271,6 +272,21 @@ missing_shader)
     [ "$status" -eq 1 ] || fail "exit status $status"
     grep -qF "shader tzCarPaint NOT FOUND (named by content/cars/$(start_key CAR)/" "$work/stderr" ||
         fail "the reason is not on standard error"
+    ;;
+damaged_model)
+    # The car's model cut in half: the viewer ends when it finds no wheel, and the user sees
+    # which file was damaged and its first fault, not only the missing wheel.
+    car=$(start_key CAR)
+    model_file=$(ini_key "content/cars/$car/data/lods.ini" FILE)
+    model="content/cars/$car/$model_file"
+    [ -f "$model" ] || fail "no model file $model"
+    truncate -s $(($(stat -c %s "$model") / 2)) "$model"
+    timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 154 ] || fail "exit status $status"
+    grep -qF "COULD NOT FIND WHEEL OBJECT" "$work/stderr" || fail "the missing wheel is not on standard error"
+    grep -qE "^While reading model file $model: .* does not fit the file$" "$work/stderr" ||
+        fail "the damaged file and its first fault are not on standard error"
     ;;
 picture_mode_without_skin)
     # Start settings that name no skin, then a car without skin folders: said once, with the

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ini_reader.h"
 #include "platform/postfx/effect_context.h"
 #include "render/camera/camera_forward_yebis.h"
 #include "render/device/vrx.h"
@@ -180,6 +181,75 @@ TEST_F(PostProcessCamera, PostProcessingLevelsPastTheTopAreTheTop) {
                           "WARNING: [POST_PROCESS] DOF=1000000000 is out of range, using 5\n",
                           "WARNING: [POST_PROCESS] QUALITY=2147483647 is out of range, using 5\n"})
         EXPECT_NE(out.find(w), std::string::npos) << w << out;
+}
+
+// Each value of the default set made absurd in turn, far past the largest float both ways (every
+// component of a vector), still gives a picture through every effect: not black, not white,
+// not flat, nothing lost to a value that is not a number.
+TEST_F(PostProcessCamera, AbsurdSetValuesStillGiveAPicture) {
+    makeScene(0.3f);
+    graphics->settings.raysOfGod = true;
+    graphics->settings.heatShimmer = true;
+    // The lowest qualities draw every effect with the fewest passes.
+    graphics->settings.glare = graphics->settings.dof = graphics->settings.quality = 1;
+    makeCamera();
+    // A warm background, bright in every channel, so that a grey picture is not a dark one.
+    camera->clearColor = {0.9f, 0.6f, 0.3f, 1};
+    camera->dofFactor = 1;
+    camera->dofFocus = 1;
+    camera->chromaticAberration = true;
+    // One set file rewritten for every case: read afresh each time.
+    INIReader::setCacheEnabled(false);
+    std::ifstream in("system/cfg/ppfilters/default.ini");
+    std::vector<std::string> lines;
+    // Every effect the set can switch on is on, so each value is drawn with.
+    for (std::string line; std::getline(in, line);) {
+        for (const char* key : {"ENABLED=", "AFTER_IMAGE=", "USE_CUSTOM_SHAPE=", "SHAPE_STAR_FORCE_DISPERSION="})
+            if (line.rfind(key, 0) == 0) line = std::string(key) + "1";
+        lines.push_back(line);
+    }
+    ASSERT_FALSE(lines.empty());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t equals = lines[i].find('=');
+        if (equals == std::string::npos) continue;
+        const std::string value = lines[i].substr(equals + 1);
+        for (const std::string absurd : {"1e39", "-1e39"}) {
+            std::string values = absurd;
+            for (char c : value)
+                if (c == ',') values += "," + absurd;
+            std::vector<std::string> changed = lines;
+            changed[i] = lines[i].substr(0, equals + 1) + values;
+            SCOPED_TRACE(changed[i]);
+            std::ofstream out("system/cfg/ppfilters/absurd.ini");
+            for (const std::string& line : changed) out << line << "\n";
+            out.close();
+            // Into the values every frame hands over (remaking the kit for each would take
+            // minutes; what it is made with the kit bounds itself).
+            captured([&] { ASSERT_TRUE(camera->loadPPSet(L"absurd")); });
+            frame();
+            gpu::Texture2D* buffer = nullptr;
+            ASSERT_EQ(vrxState().swapChain->getBuffer(0, &buffer), gpu::Result::Ok);
+            std::vector<uint8_t> bytes;
+            uint32_t pitch = 0;
+            ASSERT_EQ(vrxState().context->readSubresource(buffer, 0, bytes, pitch), gpu::Result::Ok);
+            gpu::safeRelease(buffer);
+            int lit = 0, unburnt = 0, lowest = 255, highest = 0;
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    const uint8_t* p = &bytes[y * pitch + x * 4];
+                    const int top = std::max({p[0], p[1], p[2]}), bottom = std::min({p[0], p[1], p[2]});
+                    lit += top > 16;
+                    unburnt += bottom < 239;
+                    lowest = std::min(lowest, top);
+                    highest = std::max(highest, top);
+                }
+            const int tenth = kSize * kSize / 10;
+            EXPECT_GT(lit, tenth) << "black";
+            EXPECT_GT(unburnt, tenth) << "white";
+            EXPECT_GT(highest - lowest, 24) << "flat";
+        }
+    }
+    INIReader::setCacheEnabled(true);
 }
 
 TEST_F(PostProcessCamera, FrameGoesThroughTheKitToTheBackBuffer) {

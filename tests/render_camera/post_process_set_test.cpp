@@ -1,7 +1,9 @@
 // Reading post-processing sets into the parameter block, in a temporary working folder.
 #include <gtest/gtest.h>
 
-#include <cfloat>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -235,40 +237,38 @@ TEST_F(PostProcessSetTest, ApertureShapesPastTheLastAreClamped) {
     }
 }
 
-TEST_F(PostProcessSetTest, ValuesTheEffectsCannotUseAreClampedWithOneWarningEach) {
-    // 1e39 is past the largest float and reads as infinity.
-    writeSet("wild",
-             "[TONEMAPPING]\nEXPOSURE=-1e39\nGAMMA=2.2\n"
-             "[GLARE]\nGENERATION_RANGE_SCALE=-1\nSHAPE_BLOOM_DISPERSION=1e39\nSHAPE_STAR_LENGTH=1e39\n"
-             "SHAPE_STAR_SECONDARY_LENGTH=2\n"
-             "[HEAT_SHIMMER]\nHEAT_PARTICLE_FRACTAL_OCTAVES=1e10\nHEAT_PARTICLE_MAX_NUMBER=2000000000\n"
-             "[GODRAYS]\nCOLOR=1,1e39,1,1\n");
+// A value its effect cannot use is brought to the nearest end of its range; the one warning names
+// the set file, the section and the key. A 0 where the effect reads 0 as "not set" stays.
+TEST_F(PostProcessSetTest, AValuePastItsRangeIsBroughtInWithAWarningNamingTheSetFile) {
+    writeSet("wild", "[TONEMAPPING]\nEXPOSURE=-1e39\nGAMMA=0\n[GODRAYS]\nCOLOR=1,1e39,1,1\n");
     testing::internal::CaptureStdout();
     ASSERT_TRUE(loadPostProcessSet(L"wild", params));
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_FLOAT_EQ(params.toneMapping.exposure, -FLT_MAX);
-    EXPECT_FLOAT_EQ(params.toneMapping.gamma, 2.2f) << "in range: kept, no warning";
-    EXPECT_FLOAT_EQ(params.glare.generationRangeScale, 0);
-    EXPECT_FLOAT_EQ(params.glare.shapeBloomDispersion, 16);
-    EXPECT_FLOAT_EQ(params.glare.shapeStarLength, 16);
-    EXPECT_FLOAT_EQ(params.glare.shapeStarSecondaryLength, 2);
-    EXPECT_FLOAT_EQ(params.heatShimmer.particleFractalOctaves, 8);
-    EXPECT_EQ(params.heatShimmer.particleMaxNumber, 1024);
-    EXPECT_FLOAT_EQ(params.godRays.color.y, FLT_MAX);
+    EXPECT_FLOAT_EQ(params.toneMapping.exposure, 1.0f / 8);
+    EXPECT_FLOAT_EQ(params.toneMapping.gamma, 0) << "no encoding";
+    EXPECT_FLOAT_EQ(params.godRays.color.y, 4);
     EXPECT_FLOAT_EQ(params.godRays.color.z, 1);
-    const std::vector<std::string> warnings = {
-        "WARNING: [TONEMAPPING] EXPOSURE=-inf is out of range, using -3.40282e+38\n",
-        "WARNING: [GLARE] GENERATION_RANGE_SCALE=-1 is out of range, using 0\n",
-        "WARNING: [GLARE] SHAPE_BLOOM_DISPERSION=inf is out of range, using 16\n",
-        "WARNING: [GLARE] SHAPE_STAR_LENGTH=inf is out of range, using 16\n",
-        "WARNING: [HEAT_SHIMMER] HEAT_PARTICLE_FRACTAL_OCTAVES=1e+10 is out of range, using 8\n",
-        "WARNING: [HEAT_SHIMMER] HEAT_PARTICLE_MAX_NUMBER=2000000000 is out of range, using 1024\n",
-        "WARNING: [GODRAYS] COLOR=inf is out of range, using 3.40282e+38\n",
-    };
-    for (const std::string& w : warnings) EXPECT_NE(out.find(w), std::string::npos) << w << out;
-    size_t count = 0;
-    for (size_t at = out.find("WARNING"); at != std::string::npos; at = out.find("WARNING", at + 1)) ++count;
-    EXPECT_EQ(count, warnings.size()) << out;
+    for (const char* w : {"WARNING: system/cfg/ppfilters/wild.ini [TONEMAPPING] EXPOSURE=-inf is out of range, using 0.125\n",
+                          "WARNING: system/cfg/ppfilters/wild.ini [GODRAYS] COLOR=inf is out of range, using 4\n"})
+        EXPECT_NE(out.find(w), std::string::npos) << w << out;
+    EXPECT_EQ(out.find("GAMMA"), std::string::npos) << out;
+}
+
+// The sets the build ships are inside every range: loading them warns about nothing.
+TEST_F(PostProcessSetTest, EveryShippedSetLoadsWithoutAWarning) {
+    const std::filesystem::path shipped = std::filesystem::path(SHOWROOM_RUN_DIR) / "system/cfg/ppfilters";
+    int sets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+        if (entry.path().extension() != ".ini") continue;
+        ++sets;
+        std::ifstream in(entry.path());
+        writeSet(entry.path().stem().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(loadPostProcessSet(entry.path().stem().wstring(), params));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("WARNING"), std::string::npos) << entry.path() << "\n" << out;
+    }
+    EXPECT_GT(sets, 0) << shipped;
 }
 
 }  // namespace

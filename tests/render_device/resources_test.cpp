@@ -158,7 +158,7 @@ TEST_F(Resources, FailedLoadsLeaveAnEmptyRecord) {
     vrxFreeTexture(t);
     const char junk[] = "not an image";
     out = captured([&] { t = vrxLoadTextureFromMemory(junk, sizeof(junk)); });
-    EXPECT_EQ(out, "ERROR: D3DX11CreateShaderResourceViewFromMemory failed\n");
+    EXPECT_EQ(out, "ERROR: D3DX11CreateShaderResourceViewFromMemory failed: not a DDS, PNG, JPEG or BMP image\n");
     EXPECT_EQ(t->view, nullptr);
     EXPECT_EQ(t->kind, 4);
     vrxFreeTexture(t);

@@ -117,7 +117,7 @@ TEST_F(GraphicsTest, ShadowMapSizeStaysWithinWhatTheDeviceMakes) {
             if (used < vrxMaxTextureSize())
                 EXPECT_FALSE(vrxDepthTargetSlicesFit(2 * used, 2 * used, CameraShadowMapped::kCascades));
         }
-        const std::string warning = "WARNING: [VIDEO] SHADOW_MAP_SIZE=" + std::to_string(c.setting) +
+        const std::string warning = "video.ini [VIDEO] SHADOW_MAP_SIZE=" + std::to_string(c.setting) +
                                     " is out of range, using " + std::to_string(used) + "\n";
         EXPECT_EQ(out.find(warning) != std::string::npos, used != c.setting) << out;
         EXPECT_EQ(out.find("SHADOW_MAP_SIZE"), out.rfind("SHADOW_MAP_SIZE")) << out;

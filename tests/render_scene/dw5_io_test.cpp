@@ -179,6 +179,19 @@ TEST_F(Dw5Read, TextureMessagesAndOverrides) {
     EXPECT_NE(car->findMesh(L"shell", false)->material->textureSlots[0].texture.texture, nullptr);
 }
 
+// An embedded image that cannot be decoded names itself, the model that holds it and the reason.
+TEST_F(Dw5Read, AnUndecodableTextureSaysWhichAndWhy) {
+    dw5::Model model = showcase();
+    model.textures[1] = {1, "body.dds", std::vector<uint8_t>(64, 0x5A)};
+    model.materials[0].mappings[0].textureName = "body.dds";
+    std::string text;
+    const std::wstring path = writeModel("garbage.dw5", model, 6);
+    std::unique_ptr<Node> car(load(path, &text));
+    EXPECT_TRUE(contains(text, "ERROR: D3DX11CreateShaderResourceViewFromMemory failed: texture body.dds of model " +
+                                   (folder / "garbage.dw5").string() + ": not a DDS, PNG, JPEG or BMP image\n"))
+        << text;
+}
+
 TEST_F(Dw5Read, EmbeddedTexturesAreSharedPerFolder) {
     dw5::Model first = showcase();
     dw5::Model second = showcase();
@@ -259,7 +272,7 @@ TEST_F(Dw5Read, MeshRecordWithChildrenStopsTheRead) {
         std::unique_ptr<Node> node(load(writeModel("parent.dw5", model, 6), &text));
         ASSERT_TRUE(node);
         EXPECT_TRUE(contains(text, "ERROR: DW5IO " + (folder / "parent.dw5").string() +
-                                       ": mesh shell has 1 children, a mesh has none; reading stops\n"))
+                                       ": mesh shell has 1 children, a mesh has none, reading stops\n"))
             << text;
         Mesh* mesh = nested ? node->findMesh(L"shell", false) : dynamic_cast<Mesh*>(node.get());
         ASSERT_TRUE(mesh);

@@ -77,14 +77,15 @@ class RearViewMirrorsTest : public cartest::CarTest {
 protected:
     // Builds a test car with the given mirror list (none: no mirrors.ini) and video setting. Car
     // files are cached by name, so every build writes a car of its own.
-    void buildMirrors(const std::optional<std::string>& mirrorsIni, const std::optional<std::string>& video) {
+    // Returns what the build printed.
+    std::string buildMirrors(const std::optional<std::string>& mirrorsIni, const std::optional<std::string>& video) {
         const std::string name = "mirror_car_" + std::to_string(++builds);
         std::map<std::string, std::string> files{{"data/car.ini", "[GRAPHICS]\nMIRROR_POSITION=0,0,0\n"}};
         if (mirrorsIni) files["data/mirrors.ini"] = *mirrorsIni;
         writeCar(name, mirrorCarModel(), files);
         writeStartSettings(name);
         if (video) write("cfg/video.ini", *video);
-        gametest::captured([&] {
+        return gametest::captured([&] {
             loadCar();
             mirrors = std::make_unique<ShowroomMirrors>(car.get(), nullptr, nullptr);
         });
@@ -163,6 +164,27 @@ TEST_F(RearViewMirrorsTest, TargetSizeComesFromTheVideoSettings) {
         car.reset();
         carRoot.reset();
     }
+}
+
+// A size the device cannot make comes down to the largest mirror target it does, with one
+// warning naming the per-user file and the key, instead of black mirrors.
+TEST_F(RearViewMirrorsTest, AnOversizeTargetComesDownToWhatTheDeviceMakes) {
+    // A small device, so that its largest target costs little.
+    gpu::test::limitTextureSize(1024);
+    start();
+    const std::string out = buildMirrors(kBothMirrors, "[MIRROR]\nSIZE=20000\n");
+    ASSERT_TRUE(mirrors->enabled);
+    const RenderTarget& target = *mirrors->target;
+    ASSERT_TRUE(target.color && target.color->texture && target.depth && target.depth->texture) << out;
+    EXPECT_EQ(target.width, 1024);
+    EXPECT_EQ(target.height, target.width / 4);
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    const std::string warning = "cfg/video.ini [MIRROR] SIZE=20000 is out of range, using " +
+                                std::to_string(target.width) + "\n";
+    const size_t at = out.find(warning);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_EQ(out.rfind("WARNING: ", at), out.rfind('\n', at) + 1) << out;
+    EXPECT_EQ(out.find("[MIRROR]"), out.rfind("[MIRROR]")) << "one warning\n" << out;
 }
 
 TEST_F(RearViewMirrorsTest, MissingVideoFileMeansNoMirrors) {

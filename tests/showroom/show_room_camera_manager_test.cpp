@@ -5,17 +5,21 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "core/ini_reader.h"
 #include "core/mat44f.h"
+#include "platform/gpu/gpu_test.h"
 #include "platform/os/cursor.h"
 #include "platform/os/key_state.h"
 #include "platform/window/messages.h"
 #include "render/camera/camera_forward.h"
 #include "render/camera/camera_forward_yebis.h"
+#include "render/cube_map.h"
+#include "render/device/vrx_records.h"
 #include "render/graphics_manager.h"
 #include "showroom/app/game.h"
 #include "showroom/camera/camera_mouse_control.h"
@@ -185,6 +189,52 @@ TEST_F(ShowRoomCameraManagerTest, PostProcessingChoosesThePostProcessingCamera) 
     // A [CUBEMAP] section without FARPLANE keeps the cube camera's own far plane.
     EXPECT_FLOAT_EQ(manager->mainCamera->cubeMapRenderer.camera.farPlane, 350);
     EXPECT_FLOAT_EQ(manager->mainCamera->cubeMapRenderer.camera.nearPlane, 0.01f);
+}
+
+// A cube side the device cannot make comes down to the largest it does, and a far plane the cube
+// camera cannot draw with into what it can: each with one warning naming the per-user file and
+// the key, and no failed cube map.
+TEST_F(ShowRoomCameraManagerTest, ReflectionSettingsStayWithinWhatTheCubeCameraCanUse) {
+    struct Case {
+        const char* cube;   // [CUBEMAP] keys
+        int32_t side;
+        float farPlane;
+        const char* warning;   // after "video.ini [CUBEMAP] "; null: none
+    };
+    // A small device, so that its largest cube costs little.
+    gpu::test::limitTextureSize(1024);
+    const float deepest = 0.01f / std::numeric_limits<float>::epsilon();
+    const Case cases[] = {
+        {"SIZE=20000\nFARPLANE=300\n", 1024, 300, "SIZE=20000 is out of range, using 1024\n"},
+        {"SIZE=64\nFARPLANE=0\n", 64, 1, "FARPLANE=0 is out of range, using 1\n"},
+        {"SIZE=64\nFARPLANE=-0.005\n", 64, 1, "FARPLANE=-0.005 is out of range, using 1\n"},
+        {"SIZE=64\nFARPLANE=1e39\n", 64, deepest, "FARPLANE=inf is out of range, using 83886.1\n"},
+        {"SIZE=64\nFARPLANE=350\n", 64, 350, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cube);
+        write("cfg/video.ini", std::string("[POST_PROCESS]\nENABLED=0\n[CUBEMAP]\nFACES_PER_FRAME=1\n") + c.cube);
+        const std::string out = gametest::captured([&] { makeManager(false); });
+        CubeMap* cube = manager->mainCamera->cubeMap.get();
+        ASSERT_TRUE(cube && cube->target);
+        EXPECT_TRUE(cube->target->cubeTexture && cube->target->depthView && cube->target->shaderView);
+        const int32_t side = cube->target->size;
+        EXPECT_EQ(side, c.side);
+        EXPECT_FLOAT_EQ(manager->mainCamera->cubeMapRenderer.camera.farPlane, c.farPlane);
+        EXPECT_EQ(out.find("ERROR: FAILED TO CREATE CUBE"), std::string::npos) << out;
+        const size_t at = out.find("[CUBEMAP]");
+        if (c.warning) {
+            ASSERT_NE(at, std::string::npos) << out;
+            const size_t start = out.rfind('\n', at) + 1;
+            const std::string line = out.substr(start, out.find('\n', at) + 1 - start);
+            EXPECT_EQ(line.rfind("WARNING: ", 0), 0u) << line;
+            EXPECT_NE(line.find(std::string("cfg/video.ini [CUBEMAP] ") + c.warning), std::string::npos) << line;
+            EXPECT_EQ(out.find("[CUBEMAP]", at + 1), std::string::npos) << "one warning\n" << out;
+        } else {
+            EXPECT_EQ(at, std::string::npos) << out;
+        }
+        manager.reset();
+    }
 }
 
 // The program-wide settings are cached for the process, so each format runs in a test of its own.
