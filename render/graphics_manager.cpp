@@ -160,7 +160,7 @@ void GraphicsManager::startDevice() {
     const int32_t largest = largestFittingSide(settings.shadowMapSize, kMinShadowMapSize, [](int32_t side) {
         return vrxDepthTargetSlicesFit(side, side, CameraShadowMapped::kCascades);
     });
-    settings.shadowMapSize = clampSetting(INIReaderDocuments::resolveBaseFolder() + GraphicsSettings::kFile, L"VIDEO",
+    settings.shadowMapSize = clampSetting(INIReaderDocuments::userPath(GraphicsSettings::kFile), L"VIDEO",
                                           L"SHADOW_MAP_SIZE", settings.shadowMapSize, kMinShadowMapSize, largest);
 }
 

@@ -8,6 +8,7 @@
 #include "core/path.h"
 #include "gui/gui.h"
 #include "gui/taskbar.h"
+#include "platform/os/files.h"
 #include "platform/window/messages.h"
 #include "render/camera/camera_forward.h"
 #include "render/gl_renderer.h"
@@ -181,7 +182,7 @@ void ShowroomScreen::updatePictureMode(float dt) {
     if (previewRequested) game->requestQuit();
     const std::wstring path = previewPath(car->getCarName(), gui->getSelectedSkin());
     // Without a skin folder to write into there is no preview; the run still ends on time.
-    if (!path.empty() && !Path::getFolders(skinFolder(car->getCarName(), gui->getSelectedSkin())).empty()) {
+    if (!path.empty() && os::isFolder(skinFolder(car->getCarName(), gui->getSelectedSkin()))) {
         cameraManager->screenshotRequested = true;
         cameraManager->screenshotPath = path;
     }

@@ -34,14 +34,21 @@ using cameratest::kSize;
 using scenetest::backBufferPixel;
 using scenetest::captured;
 
-// The blue channel of the whole back buffer, row by row.
-std::vector<float> backBufferBlue() {
+// The whole back buffer's RGBA bytes, pitch bytes a row; empty when it cannot be read.
+std::vector<uint8_t> backBufferBytes(uint32_t& pitch) {
     gpu::Texture2D* buffer = nullptr;
     EXPECT_EQ(vrxState().swapChain->getBuffer(0, &buffer), gpu::Result::Ok);
     std::vector<uint8_t> bytes;
-    uint32_t pitch = 0;
+    pitch = 0;
     EXPECT_EQ(vrxState().context->readSubresource(buffer, 0, bytes, pitch), gpu::Result::Ok);
     gpu::safeRelease(buffer);
+    return bytes;
+}
+
+// The blue channel of the whole back buffer, row by row.
+std::vector<float> backBufferBlue() {
+    uint32_t pitch = 0;
+    const std::vector<uint8_t> bytes = backBufferBytes(pitch);
     std::vector<float> blue(kSize * kSize);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) blue[y * kSize + x] = bytes[y * pitch + x * 4 + 2];
@@ -227,12 +234,9 @@ TEST_F(PostProcessCamera, AbsurdSetValuesStillGiveAPicture) {
             // minutes; what it is made with the kit bounds itself).
             captured([&] { ASSERT_TRUE(camera->loadPPSet(L"absurd")); });
             frame();
-            gpu::Texture2D* buffer = nullptr;
-            ASSERT_EQ(vrxState().swapChain->getBuffer(0, &buffer), gpu::Result::Ok);
-            std::vector<uint8_t> bytes;
             uint32_t pitch = 0;
-            ASSERT_EQ(vrxState().context->readSubresource(buffer, 0, bytes, pitch), gpu::Result::Ok);
-            gpu::safeRelease(buffer);
+            const std::vector<uint8_t> bytes = backBufferBytes(pitch);
+            ASSERT_FALSE(bytes.empty());
             int lit = 0, unburnt = 0, lowest = 255, highest = 0;
             for (int y = 0; y < kSize; ++y)
                 for (int x = 0; x < kSize; ++x) {
