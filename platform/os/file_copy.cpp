@@ -65,20 +65,27 @@ std::string writeTemporaryBeside(const std::string& target, const std::string& b
 // seeding the same folder) is the file already there.
 CopyResult placed(bool ok) { return ok ? CopyResult::Copied : errno == EEXIST ? CopyResult::AlreadyThere : CopyResult::Failed; }
 
+// What became of the finished temporary file. Once renamed, its name is free again and may
+// already be another seeder's temporary file, so it must not be removed afterwards.
+struct Placement {
+    CopyResult result = CopyResult::Failed;
+    bool temporaryMoved = false;
+};
+
 // Gives the finished temporary file the name target, unless that name is taken meanwhile.
-CopyResult placeWithoutReplacing(const std::string& temporary, const std::string& target, const std::string& bytes) {
+Placement placeWithoutReplacing(const std::string& temporary, const std::string& target, const std::string& bytes) {
     if (g_placement == CopyPlacement::Any) {
-        if (::link(temporary.c_str(), target.c_str()) == 0) return CopyResult::Copied;
-        if (!meansNoHardLinks(errno)) return placed(false);
+        if (::link(temporary.c_str(), target.c_str()) == 0) return {CopyResult::Copied};
+        if (!meansNoHardLinks(errno)) return {placed(false)};
     }
     if (g_placement != CopyPlacement::NoHardLinksNorExclusiveRename) {
         if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return CopyResult::Copied;
-        if (!meansNoExclusiveRename(errno)) return placed(false);
+            return {CopyResult::Copied, true};
+        if (!meansNoExclusiveRename(errno)) return {placed(false)};
     }
     // An interrupted write here leaves a short file under the name; an empty one is taken for
     // missing on the next start.
-    return placed(writeNewFile(target, bytes));
+    return {placed(writeNewFile(target, bytes))};
 }
 
 bool isEmptyFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_size == 0; }
@@ -106,17 +113,19 @@ CopyResult copyFileIfMissing(const std::wstring& from, const std::wstring& to) {
     const std::string temporary = writeTemporaryBeside(target, bytes);
     if (temporary.empty()) return CopyResult::Failed;
 
-    CopyResult result;
+    Placement placement;
     if (!present || ::lstat(target.c_str(), &st) != 0) {
-        result = placeWithoutReplacing(temporary, target, bytes);
+        placement = placeWithoutReplacing(temporary, target, bytes);
     } else if (!isEmptyFile(st)) {
         // Filled meanwhile (another start seeding the same folder): a user's file is never
         // replaced.
-        result = CopyResult::AlreadyThere;
+        placement = {CopyResult::AlreadyThere};
     } else {
-        result = std::rename(temporary.c_str(), target.c_str()) == 0 ? CopyResult::Copied : CopyResult::Failed;
+        const bool renamed = std::rename(temporary.c_str(), target.c_str()) == 0;
+        placement = {renamed ? CopyResult::Copied : CopyResult::Failed, renamed};
     }
-    ::unlink(temporary.c_str());
+    if (!placement.temporaryMoved) ::unlink(temporary.c_str());
+    const CopyResult result = placement.result;
     if (result == CopyResult::Copied) syncFolderOf(target);
     return result;
 }
