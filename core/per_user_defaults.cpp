@@ -1,6 +1,5 @@
 #include "core/per_user_defaults.h"
 
-#include <filesystem>
 #include <string>
 
 #include "core/ini_reader.h"
@@ -37,12 +36,10 @@ void copyPerUserDefaults(const std::wstring& installFolder) {
         if (entry.isFolder) continue;
         const std::wstring from = defaultsFolder + entry.name;
         const std::wstring to = userFolder + entry.name;
-        std::error_code error;
-        const bool wasEmpty = std::filesystem::file_size(os::nativePath(to), error) == 0 && !error;
         const os::CopyResult result = os::copyFileIfMissing(from, to);
         if (result == os::CopyResult::Failed)
             os::print("ERROR: cannot copy the default settings file %S to %S\n", from.c_str(), to.c_str());
-        else if (result == os::CopyResult::Copied && wasEmpty)
+        else if (result == os::CopyResult::ReplacedEmpty)
             os::print("WARNING: the settings file %S was empty, replaced by the defaults of %S\n", to.c_str(), from.c_str());
     }
 }

@@ -122,11 +122,11 @@ CopyResult copyFileIfMissing(const std::wstring& from, const std::wstring& to) {
         placement = {CopyResult::AlreadyThere};
     } else {
         const bool renamed = std::rename(temporary.c_str(), target.c_str()) == 0;
-        placement = {renamed ? CopyResult::Copied : CopyResult::Failed, renamed};
+        placement = {renamed ? CopyResult::ReplacedEmpty : CopyResult::Failed, renamed};
     }
     if (!placement.temporaryMoved) ::unlink(temporary.c_str());
     const CopyResult result = placement.result;
-    if (result == CopyResult::Copied) syncFolderOf(target);
+    if (result == CopyResult::Copied || result == CopyResult::ReplacedEmpty) syncFolderOf(target);
     return result;
 }
 
