@@ -155,18 +155,17 @@ bool decodeBmp(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
     // The palette.
     std::vector<uint8_t> palette;  // RGBA entries
     if (bits <= 8) {
-        const uint32_t maxColors = paletteSize, count = paletteCount;
-        const std::size_t start = headersEnd;
-        if (start + std::size_t(count) * paletteEntrySize > size) return fail(error, "BMP: file ends inside the palette");
-        palette.assign(std::size_t(maxColors) * 4, 0);
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint8_t* e = bytes + start + std::size_t(i) * paletteEntrySize;
+        if (headersEnd + std::size_t(paletteCount) * paletteEntrySize > size)
+            return fail(error, "BMP: file ends inside the palette");
+        palette.assign(std::size_t(paletteSize) * 4, 0);
+        for (uint32_t i = 0; i < paletteCount; ++i) {
+            const uint8_t* e = bytes + headersEnd + std::size_t(i) * paletteEntrySize;
             palette[4 * i] = e[2];
             palette[4 * i + 1] = e[1];
             palette[4 * i + 2] = e[0];
             palette[4 * i + 3] = 255;
         }
-        for (uint32_t i = count; i < maxColors; ++i) palette[4 * i + 3] = 255;  // missing entries: black
+        for (uint32_t i = paletteCount; i < paletteSize; ++i) palette[4 * i + 3] = 255;  // missing entries: black
     }
 
     if (rle) {
