@@ -3,6 +3,7 @@
 // [lo, hi] becomes the nearest bound and one WARNING line names the section, the key and the
 // value used. A float that is not a number counts as a missing key (0), brought inside too.
 #include <cstdint>
+#include <span>
 #include <string>
 
 int32_t clampSetting(const wchar_t* section, const wchar_t* key, int32_t value, int32_t lo, int32_t hi);
@@ -13,3 +14,11 @@ int32_t clampSetting(const std::wstring& file, const wchar_t* section, const wch
                      int32_t hi);
 float clampSetting(const std::wstring& file, const wchar_t* section, const wchar_t* key, float value, float lo,
                    float hi);
+
+// The value brought inside [lo, hi] without a word, for a value no file wrote.
+float settingInRange(float value, float lo, float hi);
+
+// The one WARNING line for a value of a file that was brought inside: every component of a
+// vector as written and as used, comma-separated.
+void warnSettingOutOfRange(const std::wstring& file, const wchar_t* section, const wchar_t* key,
+                           std::span<const float> written, std::span<const float> used);

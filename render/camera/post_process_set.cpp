@@ -1,5 +1,7 @@
 #include "render/camera/post_process_set.h"
 
+#include <algorithm>
+#include <array>
 #include <cfloat>
 
 #include "core/ini_reader.h"
@@ -14,15 +16,23 @@ namespace {
 
 constexpr int32_t kLastApertureShape = 5;
 
-// What a key's effect can use: a value outside [lo, hi] becomes the nearest end. With zeroKept
-// a 0 (also what a missing key reads as) stays 0, which that effect takes as "not set".
+// What a key's effect can use: a value outside [lo, hi] becomes the nearest end, except the
+// values the effect takes as "not set", which stay as written.
 struct Range {
+    enum class Unset { None, Zero, ZeroOrBelow };
     float lo, hi;
-    bool zeroKept = false;
-};
+    Unset unset = Unset::None;
 
-// Any finite value: keys that only switch something on (tested against 0), pick a code, or that
-// nothing draws with.
+    float used(float value) const {
+        if (unset == Unset::Zero && value == 0) return 0;
+        if (unset == Unset::ZeroOrBelow && value <= 0) return settingInRange(value, -FLT_MAX, 0);
+        return settingInRange(value, lo, hi);
+    }
+};
+using Unset = Range::Unset;
+
+// Any finite value: keys that only switch something on (tested against 0), or that nothing
+// draws with.
 constexpr Range kAny{-FLT_MAX, FLT_MAX};
 // Shares 0 .. 1 of something: weights, masks, strengths the kit stops at 1, raw depths.
 constexpr Range kShare{0, 1};
@@ -44,69 +54,86 @@ constexpr Range kLuminanceThreshold{0, 16};
 constexpr Range kReachFactor{0, 16};
 // Seconds an effect takes to follow the picture: past a minute it never seems to move.
 constexpr Range kSeconds{0, 60};
-// Output encoding c^(1 / gamma) (0: none): past a factor of four the picture is a grey veil or
-// crushed to black.
-constexpr Range kGamma{0.25f, 4, true};
-// Colour temperatures (0: neutral). The black-body fit gives blue no light below about 1900 K;
-// between these no channel's gain passes about four.
-constexpr Range kKelvin{2500, 10000, true};
+// Encodings c^(1 / gamma) (0 or below: none): past a factor of four the picture is a grey veil
+// or crushed to black.
+constexpr Range kGamma{0.25f, 4, Unset::ZeroOrBelow};
+// Colour temperatures (0 or below: neutral). The black-body fit gives blue no light below about
+// 1900 K; between these no channel's gain passes about four.
+constexpr Range kKelvin{2500, 10000, Unset::ZeroOrBelow};
 // The picture's own colour adjustments: past a factor of four either way the picture is flat or
 // burnt.
 constexpr Range kColourFactor{0.25f, 4};
 // Degrees of a hue turn: one turn either way is every hue there is.
-constexpr Range kHueDegrees{-180, 180};
+constexpr Range kHueDegrees{-360, 360};
 // Radians of a turn, of the bokeh or of a star: one turn either way is every angle there is.
 constexpr Range kTurn{-6.2831853f, 6.2831853f};
 
-// The keys of one section, read in the order they are asked for. Every number comes out finite
-// (a value too large for a float reads as infinity) and inside the range given for its key; a
-// warning names the set file, the section and the key of each value brought inside.
+// The keys of one section, read in the order they are asked for. Switches and codes read as
+// written. Every number comes out finite (a value too large for a float reads as infinity) and
+// inside the range given for its key. A value the file holds that had to be brought inside gets
+// one warning naming the set file, the section and the key; a missing key (read as 0) and the
+// keys of an effect that is off are brought inside without one.
 class SectionReader {
 public:
     SectionReader(INIReader& ini, const wchar_t* section) : ini_(ini), section_(section) {}
     bool present() const { return ini_.hasSection(section_); }
 
+    // The same section for the keys of one effect, which warn only while it is on.
+    SectionReader forEffect(bool on) const {
+        SectionReader r = *this;
+        r.effectOn_ = effectOn_ && on;
+        return r;
+    }
+
     SectionReader& read(const wchar_t* key, int32_t& out, int32_t lo = INT32_MIN, int32_t hi = INT32_MAX) {
-        out = clampSetting(ini_.fileName, section_.c_str(), key, ini_.getInt(section_, key), lo, hi);
+        const int32_t value = ini_.getInt(section_, key);
+        out = warns(key) ? clampSetting(ini_.fileName, section_, key, value, lo, hi) : std::clamp(value, lo, hi);
         return *this;
     }
     SectionReader& read(const wchar_t* key, float& out, Range range = kAny) {
-        out = clamped(key, ini_.getFloat(section_, key), range);
+        store<1>(key, range, {ini_.getFloat(section_, key)}, {&out});
         return *this;
     }
     SectionReader& read(const wchar_t* key, vec2f& out, Range range = kAny) {
         const vec2f v = ini_.getVec2f(section_, key);
-        out = vec2f(clamped(key, v.x, range), clamped(key, v.y, range));
+        store<2>(key, range, {v.x, v.y}, {&out.x, &out.y});
         return *this;
     }
     SectionReader& read(const wchar_t* key, vec3f& out, Range range = kAny) {
         const vec3f v = ini_.getVec3f(section_, key);
-        out = vec3f(clamped(key, v.x, range), clamped(key, v.y, range), clamped(key, v.z, range));
+        store<3>(key, range, {v.x, v.y, v.z}, {&out.x, &out.y, &out.z});
         return *this;
     }
     SectionReader& read(const wchar_t* key, vec4f& out, Range range = kAny) {
         const vec4f v = ini_.getVec4f(section_, key);
-        out = vec4f(clamped(key, v.x, range), clamped(key, v.y, range), clamped(key, v.z, range),
-                    clamped(key, v.w, range));
+        store<4>(key, range, {v.x, v.y, v.z, v.w}, {&out.x, &out.y, &out.z, &out.w});
         return *this;
     }
 
 private:
-    float clamped(const wchar_t* key, float value, Range range) const {
-        if (range.zeroKept && value == 0) return 0;
-        return clampSetting(ini_.fileName, section_.c_str(), key, value, range.lo, range.hi);
+    bool warns(const wchar_t* key) const { return effectOn_ && ini_.hasKey(section_, key); }
+
+    // Every component inside the key's range; one warning for the key when any had to move.
+    template <size_t N>
+    void store(const wchar_t* key, Range range, const std::array<float, N>& written,
+               const std::array<float*, N>& out) const {
+        std::array<float, N> used;
+        for (size_t i = 0; i < N; ++i) used[i] = range.used(written[i]);
+        if (used != written && warns(key)) warnSettingOutOfRange(ini_.fileName, section_, key, written, used);
+        for (size_t i = 0; i < N; ++i) *out[i] = used[i];
     }
 
     INIReader& ini_;
-    std::wstring section_;
+    const wchar_t* section_;
+    bool effectOn_ = true;
 };
 
 void readToneMapping(SectionReader s, PostProcessParams::ToneMapping& t) {
     // The source area: uv scale (0: the whole source) and offset. Past a sixteenth of the source,
     // or an offset that leaves less of it, the picture is a smear of a few texels.
-    constexpr Range kSourceScale{1.0f / 16, 1, true};
+    constexpr Range kSourceScale{1.0f / 16, 1, Unset::Zero};
     constexpr Range kSourceOffset{0, 15.0f / 16};
-    s.read(L"HDR", t.hdr, 0, 1)
+    s.read(L"HDR", t.hdr)   // 1: FUNCTION is the curve; any other value: the plain curve
         .read(L"EXPOSURE", t.exposure, kExposure)
         .read(L"GAMMA", t.gamma, kGamma)
         .read(L"FUNCTION", t.function)
@@ -114,14 +141,15 @@ void readToneMapping(SectionReader s, PostProcessParams::ToneMapping& t) {
         .read(L"SCALE_HEIGHT", t.scaleHeight, kSourceScale)
         .read(L"OFFSET_X", t.offsetX, kSourceOffset)
         .read(L"OFFSET_Y", t.offsetY, kSourceOffset)
-        .read(L"MAPPING_FACTOR", t.mappingFactor, Range{kExposure.lo, kExposure.hi, true});
+        .read(L"MAPPING_FACTOR", t.mappingFactor, Range{kExposure.lo, kExposure.hi, Unset::ZeroOrBelow});
 }
 
 void readAutoExposure(SectionReader s, PostProcessParams::AutoExposure& a) {
     // The average exposed luminance aimed at: the tone curve shows it within a level of black
     // below 1/64 and within 2% of white above 4.
     constexpr Range kTarget{1.0f / 64, 4};
-    s.read(L"ENABLED", a.enabled)
+    s.read(L"ENABLED", a.enabled);
+    s.forEffect(a.enabled != 0)
         .read(L"DELAY", a.delay, kSeconds)
         .read(L"MIN", a.min, Range{0, kExposure.hi})   // 0: no lower limit
         .read(L"MAX", a.max, kExposure)
@@ -147,11 +175,13 @@ void readGlare(SectionReader s, PostProcessParams::Glare& g) {
     constexpr Range kFringe{0, 8};
     // Bloom levels the glare buffers hold, and the level the dispersion weighs from.
     const int32_t kLevels = pfx::kMaxBloomLevels;
-    s.read(L"SHAPE", g.shape)
-        .read(L"GHOST", g.ghost)
-        .read(L"GHOST_CONCENTRIC_DISTORTION", g.ghostConcentricDistortion, kConcentric)
-        .read(L"AFTER_IMAGE", g.afterImage)
-        .read(L"ANAMORPHIC", g.anamorphic)
+    // The ghost and after-image values warn only while those are on.
+    s.read(L"SHAPE", g.shape).read(L"GHOST", g.ghost);
+    SectionReader ghosts = s.forEffect(g.ghost != 0);
+    ghosts.read(L"GHOST_CONCENTRIC_DISTORTION", g.ghostConcentricDistortion, kConcentric);
+    s.read(L"AFTER_IMAGE", g.afterImage);
+    SectionReader afterImages = s.forEffect(g.afterImage != 0);
+    s.read(L"ANAMORPHIC", g.anamorphic)
         .read(L"LUMINANCE", g.luminance, kGain)
         .read(L"PRECISION", g.precision)
         .read(L"BLUR", g.blur, kReachFactor)
@@ -169,12 +199,12 @@ void readGlare(SectionReader s, PostProcessParams::Glare& g) {
         .read(L"SHAPE_LUMINANCE", g.shapeLuminance, kGain)
         .read(L"SHAPE_BLOOM_LUMINANCE", g.shapeBloomLuminance, kGain)
         .read(L"SHAPE_BLOOM_DISPERSION", g.shapeBloomDispersion, kReachFactor)
-        .read(L"SHAPE_BLOOM_DISPERSION_BASE_LEVEL", g.shapeBloomDispersionBaseLevel, 0, kLevels - 1)
-        .read(L"SHAPE_GHOST_LUMINANCE", g.shapeGhostLuminance, kGain)
+        .read(L"SHAPE_BLOOM_DISPERSION_BASE_LEVEL", g.shapeBloomDispersionBaseLevel, 0, kLevels - 1);
+    ghosts.read(L"SHAPE_GHOST_LUMINANCE", g.shapeGhostLuminance, kGain)
         .read(L"SHAPE_GHOST_HALO_LUMINANCE", g.shapeGhostHaloLuminance, kGain)
         .read(L"SHAPE_GHOST_DISTORTION", g.shapeGhostDistortion, kFringe)
-        .read(L"SHAPE_GHOST_SHARPENESS", g.shapeGhostSharpeness)
-        .read(L"SHAPE_STAR_LUMINANCE", g.shapeStarLuminance, kGain)
+        .read(L"SHAPE_GHOST_SHARPENESS", g.shapeGhostSharpeness);
+    s.read(L"SHAPE_STAR_LUMINANCE", g.shapeStarLuminance, kGain)
         .read(L"SHAPE_STAR_STREAKS_NUMBER", g.shapeStarStreaksNumber, 0, pfx::kMaxStreaks)
         .read(L"SHAPE_STAR_LENGTH", g.shapeStarLength, kReachFactor)
         .read(L"SHAPE_STAR_SECONDARY_LENGTH", g.shapeStarSecondaryLength, kReachFactor)
@@ -182,8 +212,8 @@ void readGlare(SectionReader s, PostProcessParams::Glare& g) {
         .read(L"SHAPE_STAR_INCLINATION_ANGLE", g.shapeStarInclinationAngle, kTurn)
         // Multiplies the preset's 0.5; the kit stops the product at 1.
         .read(L"SHAPE_STAR_DISPERSION", g.shapeStarDispersion, Range{0, 2})
-        .read(L"SHAPE_STAR_FORCE_DISPERSION", g.shapeStarForceDispersion)
-        .read(L"SHAPE_AFTERIMAGE_LUMINANCE", g.shapeAfterImageLuminance, kGain)
+        .read(L"SHAPE_STAR_FORCE_DISPERSION", g.shapeStarForceDispersion);
+    afterImages.read(L"SHAPE_AFTERIMAGE_LUMINANCE", g.shapeAfterImageLuminance, kGain)
         .read(L"SHAPE_AFTERIMAGE_LENGTH", g.shapeAfterImageLength, kSeconds);
 }
 
@@ -269,7 +299,7 @@ void readPostProcessSections(INIReader& ini, PostProcessParams& p) {
     // times that of green light (550 nm). Chromatic aberration: past a tenth of the picture the
     // colours no longer overlap. Lens distortion: the kit's barrel and pincushion range; the
     // fade at the image's end is a tenth of its smoothness wide.
-    constexpr Range kStretch{0.25f, 4, true};
+    constexpr Range kStretch{0.25f, 4, Unset::ZeroOrBelow};
     constexpr Range kWavelength{55, 2200};
     constexpr Range kLateral{-0.1f, 0.1f};
     constexpr Range kUniform{-0.05f, 0.05f};
@@ -281,23 +311,30 @@ void readPostProcessSections(INIReader& ini, PostProcessParams& p) {
         s.read(L"APERTURE_RESULT_BLUR_MOD", p.various.apertureResultBlurMod);
     if (SectionReader s(ini, L"TONEMAPPING"); s.present()) readToneMapping(s, p.toneMapping);
     if (SectionReader s(ini, L"AUTO_EXPOSURE"); s.present()) readAutoExposure(s, p.autoExposure);
-    if (SectionReader s(ini, L"AIRYDISC"); s.present())
-        s.read(L"ENABLED", p.airyDisc.enabled)
+    // The keys of an effect that the set turns off warn about nothing.
+    if (SectionReader s(ini, L"AIRYDISC"); s.present()) {
+        s.read(L"ENABLED", p.airyDisc.enabled);
+        s.forEffect(p.airyDisc.enabled != 0)
             .read(L"WAVELENGTH", p.airyDisc.wavelength, kWavelength)
             .read(L"AIRY_DISC_DISPERSION_ENABLED", p.airyDisc.dispersionEnabled);
-    if (SectionReader s(ini, L"FEEDBACK"); s.present())
-        s.read(L"ENABLED", p.feedback.enabled)
+    }
+    if (SectionReader s(ini, L"FEEDBACK"); s.present()) {
+        s.read(L"ENABLED", p.feedback.enabled);
+        s.forEffect(p.feedback.enabled != 0)
             .read(L"ASPECT_RATIO", p.feedback.aspectRatio, kStretch)
             .read(L"WEIGHT", p.feedback.weight, kShare)
             .read(L"CURRENT_WEIGHT", p.feedback.currentWeight, Range{1.0f / 16, 1})
             .read(L"TIME", p.feedback.time, kSeconds);
+    }
     if (SectionReader s(ini, L"VIGNETTING"); s.present())
         s.read(L"STRENGTH", p.vignetting.strength, kShare).read(L"FOV_DEPENDENCE", p.vignetting.fovDependence, kShare);
-    if (SectionReader s(ini, L"CHROMATIC_ABERRATION"); s.present())
-        s.read(L"ENABLED", p.chromaticAberration.enabled)
+    if (SectionReader s(ini, L"CHROMATIC_ABERRATION"); s.present()) {
+        s.read(L"ENABLED", p.chromaticAberration.enabled);
+        s.forEffect(p.chromaticAberration.enabled != 0)
             .read(L"SAMPLES", p.chromaticAberration.samples, 0, 16)   // the kit takes 3 .. 16
             .read(L"LATERAL_DISPERSION", p.chromaticAberration.lateralDispersion, kLateral)
             .read(L"UNIFORM_DISPERSION", p.chromaticAberration.uniformDispersion, kUniform);
+    }
     if (SectionReader s(ini, L"DIAPHRAGM"); s.present())
         s.read(L"ROTATE_SCALE", p.diaphragm.rotateScale, kTurn)
             .read(L"ROTATE_OFFSET", p.diaphragm.rotateOffset, kTurn)
@@ -311,10 +348,12 @@ void readPostProcessSections(INIReader& ini, PostProcessParams& p) {
     }
     if (SectionReader s(ini, L"GODRAYS"); s.present()) readGodRays(s, p.godRays);
     if (SectionReader s(ini, L"DOF"); s.present()) readDof(s, p.dof);
-    if (SectionReader s(ini, L"LENSDISTORTION"); s.present())
-        s.read(L"ENABLED", p.lensDistortion.enabled)
+    if (SectionReader s(ini, L"LENSDISTORTION"); s.present()) {
+        s.read(L"ENABLED", p.lensDistortion.enabled);
+        s.forEffect(p.lensDistortion.enabled != 0)
             .read(L"ROUNDNESS", p.lensDistortion.roundness, kRoundness)
             .read(L"SMOOTHNESS", p.lensDistortion.smoothness, kSmoothness);
+    }
 }
 
 std::wstring findPostProcessSet(const std::wstring& name) {

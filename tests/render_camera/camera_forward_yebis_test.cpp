@@ -256,6 +256,29 @@ TEST_F(PostProcessCamera, AbsurdSetValuesStillGiveAPicture) {
     INIReader::setCacheEnabled(true);
 }
 
+// HDR 1 takes the set's FUNCTION for the tone curve; any other value the plain curve, and no
+// value of the switch is out of range.
+TEST_F(PostProcessCamera, OnlyHdrOneTakesTheSetsToneFunction) {
+    makeScene();
+    makeCamera();
+    struct Case {
+        const char* hdr;
+        int32_t curve;
+    };
+    for (const Case& c : {Case{"1", pfx::toneCurve::Reinhard}, Case{"0", pfx::toneCurve::Exponential},
+                          Case{"2", pfx::toneCurve::Exponential}, Case{"-1", pfx::toneCurve::Exponential}}) {
+        SCOPED_TRACE(c.hdr);
+        const std::string name = std::string("hdr") + (c.hdr[0] == '-' ? "_minus" : "_") + (c.hdr + (c.hdr[0] == '-'));
+        std::ofstream("system/cfg/ppfilters/" + name + ".ini")
+            << "[TONEMAPPING]\nHDR=" << c.hdr << "\nEXPOSURE=1\nGAMMA=2.2\nFUNCTION=" << pfx::toneCurve::Reinhard << "\n";
+        const std::string out = captured([&] { ASSERT_TRUE(camera->loadPPSet(std::wstring(name.begin(), name.end()))); });
+        EXPECT_EQ(camera->params.toneMapping.hdr, std::stoi(c.hdr));
+        EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        frame();
+        EXPECT_EQ(g_pPfxContext->settings().toneMapping.curve, c.curve);
+    }
+}
+
 TEST_F(PostProcessCamera, FrameGoesThroughTheKitToTheBackBuffer) {
     for (int32_t samples : {1, 4}) {
         SCOPED_TRACE(samples);
