@@ -439,6 +439,68 @@ TEST_F(PostProcessSetTest, EveryKeyKeepsToItsRangeAndWarnsOnlyAboutWhatTheFileHo
     }
 }
 
+// Whether a stored component keeps to its key's rule: inside the bounds (a float: finite), or a
+// value the effect takes as "not set".
+bool keepsToItsRule(const KeyRule& rule, float c) {
+    if (rule.notSet == NotSet::Zero && c == 0) return true;
+    if (rule.notSet == NotSet::ZeroOrBelow && c <= 0) return c >= -FLT_MAX;
+    if (rule.field.integer) return c >= float(std::max(rule.lo, double(INT32_MIN))) && c <= float(std::min(rule.hi, double(INT32_MAX)));
+    return c >= std::max(float(rule.lo), -FLT_MAX) && c <= std::min(float(rule.hi), FLT_MAX);
+}
+
+// A set with every key past its range, cut short at every byte, with the tail of the file
+// zero-filled, and in UTF-16: each still loads (or is refused as no text) over the default set
+// with every value inside its rule and no key warned about twice; in UTF-16 it reads as in UTF-8.
+TEST_F(PostProcessSetTest, ADamagedSetStillKeepsEveryValueInsideItsRule) {
+    writeSampleSets();
+    PostProcessParams base;
+    ASSERT_TRUE(loadPostProcessSet(L"default", base));
+    const std::string full =
+        setText([](const KeyRule& r) { return std::optional<double>(r.field.integer ? INT32_MAX : kNone); });
+    INIReader::setCacheEnabled(false);
+    const auto load = [&](const std::string& bytes, PostProcessParams& loaded) {
+        loaded = base;
+        // A new file each time: rewriting one in place waits for the disk.
+        std::filesystem::remove("system/cfg/ppfilters/damaged.ini");
+        writeSet("damaged", bytes);
+        const bool read = loadPostProcessSet(L"damaged", loaded);
+        for (const KeyRule& rule : kKeyRules)
+            for (const float c : rule.field.stored(loaded)) EXPECT_TRUE(keepsToItsRule(rule, c)) << rule.key << "=" << c;
+        return read;
+    };
+    PostProcessParams loaded;
+    testing::internal::CaptureStdout();
+    for (size_t cut = 0; cut <= full.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        EXPECT_TRUE(load(full.substr(0, cut), loaded));
+        load(full.substr(0, cut) + std::string(full.size() - cut, '\0'), loaded);
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (const char ch : full) utf16 += std::string{ch, '\0'};
+    PostProcessParams fromUtf8, fromUtf16;
+    ASSERT_TRUE(load(full, fromUtf8));
+    ASSERT_TRUE(load(utf16, fromUtf16));
+    for (const KeyRule& rule : kKeyRules) EXPECT_EQ(rule.field.stored(fromUtf16), rule.field.stored(fromUtf8)) << rule.key;
+    // Each load's output starts with its "LOADING PP SET:" line: within one, no key twice.
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string loading = "LOADING PP SET:";
+    int loads = 0;
+    for (size_t at = out.find(loading); at != std::string::npos; ++loads) {
+        const size_t next = out.find(loading, at + 1);
+        const std::string one = out.substr(at, next - at);
+        std::vector<std::string> warned;
+        for (size_t key = one.find("] "); key != std::string::npos; key = one.find("] ", key + 1)) {
+            const size_t open = one.rfind('[', key);
+            warned.push_back(one.substr(open, one.find('=', key) - open));
+        }
+        std::sort(warned.begin(), warned.end());
+        EXPECT_EQ(std::adjacent_find(warned.begin(), warned.end()), warned.end()) << one;
+        at = next;
+    }
+    EXPECT_EQ(loads, 2 * int(full.size() + 1) + 2);
+    INIReader::setCacheEnabled(true);
+}
+
 // A value its effect cannot use is brought to the nearest end of its range; the one warning names
 // the set file, the section and the key. A 0 where the effect reads 0 as "not set" stays.
 TEST_F(PostProcessSetTest, AValuePastItsRangeIsBroughtInWithAWarningNamingTheSetFile) {
