@@ -179,6 +179,13 @@ const std::vector<KeyRule> kKeyRules = {
 
 using KeyValue = std::function<std::optional<double>(const KeyRule&)>;
 
+// One number for every component of the key, comma-separated.
+std::string everyComponent(const KeyRule& rule, const char* number) {
+    std::string text;
+    for (size_t i = 0; i < rule.field.stored(PostProcessParams()).size(); ++i) text += (i ? "," : "") + std::string(number);
+    return text;
+}
+
 // A set of every section of the table, in order, with the keys `value` gives a value for: an
 // integer, or a float for every component (an infinity as 1e39, which reads as one).
 std::string setText(const KeyValue& value) {
@@ -187,14 +194,11 @@ std::string setText(const KeyValue& value) {
         if (rule.section != section) text += "[" + (section = rule.section) + "]\n";
         const std::optional<double> v = value(rule);
         if (!v) continue;
-        std::string one;
         char number[40];
         if (rule.field.integer) std::snprintf(number, sizeof number, "%d", int32_t(*v));
         else if (std::isinf(*v)) std::snprintf(number, sizeof number, "%s", *v > 0 ? "1e39" : "-1e39");
         else std::snprintf(number, sizeof number, "%.9g", *v);
-        text += std::string(rule.key) + "=";
-        for (size_t i = 0; i < rule.field.stored(PostProcessParams()).size(); ++i) text += (i ? "," : "") + std::string(number);
-        text += "\n";
+        text += std::string(rule.key) + "=" + everyComponent(rule, number) + "\n";
     }
     return text;
 }
@@ -212,9 +216,7 @@ std::string printed(const KeyRule& rule, double v) {
     char number[40];
     if (rule.field.integer) std::snprintf(number, sizeof number, "%d", int32_t(v));
     else std::snprintf(number, sizeof number, "%g", double(float(v)));
-    std::string text;
-    for (size_t i = 0; i < rule.field.stored(PostProcessParams()).size(); ++i) text += (i ? "," : "") + std::string(number);
-    return text;
+    return everyComponent(rule, number);
 }
 
 // A switch that turns on the effect of other keys of its section.
