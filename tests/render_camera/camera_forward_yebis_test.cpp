@@ -269,9 +269,11 @@ TEST_F(PostProcessCamera, OnlyHdrOneTakesTheSetsToneFunction) {
                           Case{"2", pfx::toneCurve::Exponential}, Case{"-1", pfx::toneCurve::Exponential}}) {
         SCOPED_TRACE(c.hdr);
         const std::string name = std::string("hdr") + (c.hdr[0] == '-' ? "_minus" : "_") + (c.hdr + (c.hdr[0] == '-'));
-        std::ofstream("system/cfg/ppfilters/" + name + ".ini")
-            << "[TONEMAPPING]\nHDR=" << c.hdr << "\nEXPOSURE=1\nGAMMA=2.2\nFUNCTION=" << pfx::toneCurve::Reinhard << "\n";
-        const std::string out = captured([&] { ASSERT_TRUE(camera->loadPPSet(std::wstring(name.begin(), name.end()))); });
+        std::ofstream("system/cfg/ppfilters/" + name + ".ini") << "[TONEMAPPING]\nHDR=" << c.hdr
+                                                                << "\nEXPOSURE=1\nGAMMA=2.2\nFUNCTION="
+                                                                << pfx::toneCurve::Reinhard << "\n";
+        const std::wstring set(name.begin(), name.end());
+        const std::string out = captured([&] { ASSERT_TRUE(camera->loadPPSet(set)); });
         EXPECT_EQ(camera->params.toneMapping.hdr, std::stoi(c.hdr));
         EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
         frame();

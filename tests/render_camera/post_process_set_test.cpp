@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/ini_reader.h"
@@ -33,8 +34,11 @@ struct Field {
     std::vector<float> (*stored)(const PostProcessParams&);
     bool integer;
 };
-#define FIELD(f) \
-    Field { [](const PostProcessParams& p) { return components(p.f); }, std::is_integral_v<decltype(PostProcessParams().f)> }
+#define FIELD(f)                                                     \
+    Field {                                                          \
+        [](const PostProcessParams& p) { return components(p.f); }, \
+            std::is_integral_v<decltype(PostProcessParams().f)>      \
+    }
 
 constexpr double kNone = INFINITY;
 // Values a key keeps as written because its effect takes them as "not set".
@@ -182,7 +186,8 @@ using KeyValue = std::function<std::optional<double>(const KeyRule&)>;
 // One number for every component of the key, comma-separated.
 std::string everyComponent(const KeyRule& rule, const char* number) {
     std::string text;
-    for (size_t i = 0; i < rule.field.stored(PostProcessParams()).size(); ++i) text += (i ? "," : "") + std::string(number);
+    for (size_t i = 0; i < rule.field.stored(PostProcessParams()).size(); ++i)
+        text += (i ? "," : "") + std::string(number);
     return text;
 }
 
@@ -203,12 +208,18 @@ std::string setText(const KeyValue& value) {
     return text;
 }
 
-// What a key keeps of the value it reads as (bounds of a float key as floats).
+// A key's bounds as its type holds them: a float key's as floats, none as the type's ends.
+std::pair<double, double> boundsOf(const KeyRule& rule) {
+    if (rule.field.integer) return {std::max(rule.lo, double(INT32_MIN)), std::min(rule.hi, double(INT32_MAX))};
+    return {std::max(double(float(rule.lo)), -double(FLT_MAX)), std::min(double(float(rule.hi)), double(FLT_MAX))};
+}
+
+// What a key keeps of the value it reads as.
 double usedValue(const KeyRule& rule, double read) {
     if (rule.notSet == NotSet::Zero && read == 0) return 0;
     if (rule.notSet == NotSet::ZeroOrBelow && read <= 0) return std::max(read, -double(FLT_MAX));
-    if (rule.field.integer) return std::clamp(read, std::max(rule.lo, double(INT32_MIN)), std::min(rule.hi, double(INT32_MAX)));
-    return std::clamp(read, std::max(double(float(rule.lo)), -double(FLT_MAX)), std::min(double(float(rule.hi)), double(FLT_MAX)));
+    const auto [lo, hi] = boundsOf(rule);
+    return std::clamp(read, lo, hi);
 }
 
 // The value as the warnings print it, for every component of the key.
@@ -431,11 +442,12 @@ TEST_F(PostProcessSetTest, EveryKeyKeepsToItsRangeAndWarnsOnlyAboutWhatTheFileHo
             const bool effectOn = !rule.gate || c.value(ruleOf(rule.section, rule.gate)).value_or(0) != 0;
             if (!written || !effectOn || used == read) continue;
             if (std::string(rule.key) == "APERTURE_SHAPE")
-                expected.push_back("WARNING: dofApertureType value " + printed(rule, read) + " is invalid changed to:5\n");
+                expected.push_back("WARNING: dofApertureType value " + printed(rule, read) +
+                                   " is invalid changed to:5\n");
             else
-                expected.push_back(std::string("WARNING: system/cfg/ppfilters/") + c.name + ".ini [" + rule.section + "] " +
-                                   rule.key + "=" + printed(rule, read) + " is out of range, using " +
-                                   printed(rule, used) + "\n");
+                expected.push_back(std::string("WARNING: system/cfg/ppfilters/") + c.name + ".ini [" +
+                                   rule.section + "] " + rule.key + "=" + printed(rule, read) +
+                                   " is out of range, using " + printed(rule, used) + "\n");
         }
         EXPECT_EQ(warnings, expected);
     }
@@ -446,8 +458,8 @@ TEST_F(PostProcessSetTest, EveryKeyKeepsToItsRangeAndWarnsOnlyAboutWhatTheFileHo
 bool keepsToItsRule(const KeyRule& rule, float c) {
     if (rule.notSet == NotSet::Zero && c == 0) return true;
     if (rule.notSet == NotSet::ZeroOrBelow && c <= 0) return c >= -FLT_MAX;
-    if (rule.field.integer) return c >= float(std::max(rule.lo, double(INT32_MIN))) && c <= float(std::min(rule.hi, double(INT32_MAX)));
-    return c >= std::max(float(rule.lo), -FLT_MAX) && c <= std::min(float(rule.hi), FLT_MAX);
+    const auto [lo, hi] = boundsOf(rule);
+    return c >= float(lo) && c <= float(hi);
 }
 
 // A set with every key past its range, cut short at every byte, with the tail of the file
@@ -467,7 +479,8 @@ TEST_F(PostProcessSetTest, ADamagedSetStillKeepsEveryValueInsideItsRule) {
         writeSet("damaged", bytes);
         const bool read = loadPostProcessSet(L"damaged", loaded);
         for (const KeyRule& rule : kKeyRules)
-            for (const float c : rule.field.stored(loaded)) EXPECT_TRUE(keepsToItsRule(rule, c)) << rule.key << "=" << c;
+            for (const float c : rule.field.stored(loaded))
+                EXPECT_TRUE(keepsToItsRule(rule, c)) << rule.key << "=" << c;
         return read;
     };
     PostProcessParams loaded;
@@ -482,7 +495,8 @@ TEST_F(PostProcessSetTest, ADamagedSetStillKeepsEveryValueInsideItsRule) {
     PostProcessParams fromUtf8, fromUtf16;
     ASSERT_TRUE(load(full, fromUtf8));
     ASSERT_TRUE(load(utf16, fromUtf16));
-    for (const KeyRule& rule : kKeyRules) EXPECT_EQ(rule.field.stored(fromUtf16), rule.field.stored(fromUtf8)) << rule.key;
+    for (const KeyRule& rule : kKeyRules)
+        EXPECT_EQ(rule.field.stored(fromUtf16), rule.field.stored(fromUtf8)) << rule.key;
     // Each load's output starts with its "LOADING PP SET:" line: within one, no key twice.
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string loading = "LOADING PP SET:";
@@ -515,7 +529,8 @@ TEST_F(PostProcessSetTest, AValuePastItsRangeIsBroughtInWithAWarningNamingTheSet
     EXPECT_FLOAT_EQ(params.godRays.color.y, 4);
     EXPECT_FLOAT_EQ(params.godRays.color.z, 1);
     for (const char* w : {"WARNING: system/cfg/ppfilters/wild.ini [TONEMAPPING] EXPOSURE=-inf is out of range, using 0.125\n",
-                          "WARNING: system/cfg/ppfilters/wild.ini [GODRAYS] COLOR=1,inf,1,1 is out of range, using 1,4,1,1\n"})
+                          "WARNING: system/cfg/ppfilters/wild.ini [GODRAYS] COLOR=1,inf,1,1 is out of range, "
+                          "using 1,4,1,1\n"})
         EXPECT_NE(out.find(w), std::string::npos) << w << out;
     EXPECT_EQ(out.find("GAMMA"), std::string::npos) << out;
 }
