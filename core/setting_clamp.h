@@ -15,7 +15,8 @@ int32_t clampSetting(const std::wstring& file, const wchar_t* section, const wch
 float clampSetting(const std::wstring& file, const wchar_t* section, const wchar_t* key, float value, float lo,
                    float hi);
 
-// The value brought inside [lo, hi] without a word, for a value no file wrote.
+// The value brought inside [lo, hi] without a word: for a value no file wrote, or one that
+// nothing draws with.
 float settingInRange(float value, float lo, float hi);
 
 // The one WARNING line for a value of a file that was brought inside: every component of a
