@@ -367,12 +367,15 @@ cut_start_settings)
     warned "[SETTINGS] FAR_PLANE=5 cannot make a picture, using 500" "no warning gives up the far plane of 5"
     grep -F "[SETTINGS] CAMERA_" "$log" && fail "a camera value was given up for the far plane of 5"
     # Picture mode's own pose: one beyond the far plane gives way to the default pose, and a far
-    # plane short of the default pose gives way to its own default.
+    # plane short of the default pose gives way to its own default. An aim too long for the
+    # reader (1256 characters) takes the default aim.
+    long_aim=$(printf '0,0.6,%01250d' 0)
     sed -e 's/^USE_CUSTOM_CAMERA=.*/USE_CUSTOM_CAMERA=1/' -e 's/^CUSTOM_CAMERA_POSITION=.*/CUSTOM_CAMERA_POSITION=0,1.5,600/' \
-        cfg/showroom_start.ini >"$user_start"
+        -e "s/^LOOK_AT=.*/LOOK_AT=$long_aim/" cfg/showroom_start.ini >"$user_start"
     lit_framed_preview "custom pose beyond the far plane"
     warned "[PREVIEW_MODE] CUSTOM_CAMERA_POSITION=0,1.5,600 cannot make a picture, using -4.6,1.5,5.4" \
         "no warning gives up the pose beyond the far plane"
+    warned "[PREVIEW_MODE] LOOK_AT=$long_aim is too long to read, using 0,0.6,0" "no warning gives up the long aim"
     sed -e 's/^USE_CUSTOM_CAMERA=.*/USE_CUSTOM_CAMERA=1/' -e 's/^FAR_PLANE=.*/FAR_PLANE=5/' cfg/showroom_start.ini >"$user_start"
     lit_framed_preview "custom pose beyond a far plane of 5"
     warned "[SETTINGS] FAR_PLANE=5 cannot make a picture, using 500" "no warning gives up the far plane short of the pose"
