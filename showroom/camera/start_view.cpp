@@ -175,7 +175,8 @@ StartView StartView::read(INIReader& start) {
         farPlaneGivesWay);
 
     // Cascades from the camera out: each split beyond the one before and short of the shadow
-    // distance, whatever the far plane. Where a default lands at or below an earlier split, the earlier one gives way too.
+    // distance, whatever the far plane. Where a default lands at or below an earlier split, the
+    // earlier one gives way too.
     const wchar_t* const splitKeys[3] = {L"SHADOW_SPLIT0", L"SHADOW_SPLIT1", L"SHADOW_SPLIT2"};
     for (int i = 0; i < 3; ++i) {
         const float previous = i == 0 ? 0 : view.shadowSplits[i - 1];

@@ -151,9 +151,9 @@ TEST(StartView, AFileCutAnywhereGivesValuesThatFitAndSaysWhichAreUsed) {
                 const std::size_t keyAt = warning.find("] ") + 2;
                 const std::size_t keyEnd = warning.find_first_of("= ", keyAt);
                 const std::string key = warning.substr(keyAt, keyEnd - keyAt);
-                const std::size_t usedAt = warning.rfind(", using ") + 8;
-                ASSERT_NE(usedAt, std::string::npos + 8) << warning;
-                const std::string used = warning.substr(usedAt);
+                const std::size_t usedAt = warning.rfind(", using ");
+                ASSERT_NE(usedAt, std::string::npos) << warning;
+                const std::string used = warning.substr(usedAt + 8);
                 EXPECT_EQ(used, shownValue(v, key)) << warning;
                 if (warning[keyEnd] == '=') {
                     const std::string rejected = warning.substr(keyEnd + 1, warning.find(' ', keyEnd) - keyEnd - 1);
