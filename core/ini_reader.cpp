@@ -43,8 +43,6 @@ ReaderState& state() {
 }
 [[maybe_unused]] const ReaderState& stateCreatedEarly = state();
 
-constexpr std::size_t vec3MaxLength = 1256;
-
 bool isCSpace(wchar_t c) {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
 }
@@ -305,7 +303,7 @@ vec2f INIReader::getVec2f(const std::wstring& section, const std::wstring& key) 
 vec3f INIReader::getVec3f(const std::wstring& section, const std::wstring& key) {
     const std::wstring s = getString(section, key);
     if (s.empty()) return {};
-    if (s.size() >= vec3MaxLength) {
+    if (s.size() >= kVec3fTextLimit) {
         reportError(L"STRING_LONGER_THAN_1256: [" + section + L"] " + key);
         os::print("ERROR: STRING_LONGER_THAN_1256 [%S] %S\n", section.c_str(), key.c_str());
         return {};

@@ -30,6 +30,8 @@ public:
     float getFloat(const std::wstring& section, const std::wstring& key);
     vec2f getVec2f(const std::wstring& section, const std::wstring& key);
     vec3f getVec3f(const std::wstring& section, const std::wstring& key);
+    // getVec3f refuses a value of this many characters or more: it reports it and answers (0, 0, 0).
+    static constexpr std::size_t kVec3fTextLimit = 1256;
     vec4f getVec4f(const std::wstring& section, const std::wstring& key);
     bool hasSection(const std::wstring& section) const;
     bool hasKey(const std::wstring& section, const std::wstring& key) const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/ini_reader.h"
 #include "core/mat44f.h"
 #include "core/path.h"
 #include "gui/gui.h"
@@ -118,10 +117,9 @@ void ShowroomScreen::preparePictureMode() {
     cameraManager->mode = ShowRoomCameraManager::kPictureMode;
     cameraManager->rotationSpeed = 0;
 
-    INIReaderDocuments start(L"cfg/showroom_start.ini", false);
-    if (start.getInt(L"PREVIEW_MODE", L"USE_CUSTOM_CAMERA") > 0) {
-        // The pose's values were checked when the camera manager read them.
-        const StartView& view = cameraManager->startView;
+    // The pose's values were checked when the camera manager read them.
+    const StartView& view = cameraManager->startView;
+    if (view.useCustomCamera) {
         CameraForward* camera = cameraManager->mainCamera;
         if (camera) camera->matrix.setTranslation(view.customCameraPosition);
         cameraManager->customPose = true;

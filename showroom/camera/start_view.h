@@ -24,6 +24,7 @@ struct StartView {
     float maxMult = 4;         // Ctrl
     float mouseLookSpeed = 0.006f;
     // [PREVIEW_MODE]
+    bool useCustomCamera = false;  // picture mode takes the custom pose instead of the track camera
     vec3f lookAt{0, 0.6f, 0};  // where the track camera and the custom pose aim
     vec3f customCameraPosition{-4.6f, 1.5f, 5.4f};  // picture mode's pose when it is in use
     float customCameraRoll = 0;  // radians
@@ -38,9 +39,12 @@ struct StartView {
     // A field of view that makes a picture, upright: the start settings and the keys keep to it.
     static bool usableFov(float degrees);
 
-    // Every value of a read file. One that is missing, not a number, not finite or not usable
-    // (a field of view outside (0, 180), no exposure, splits out of order, a camera outside the
-    // far plane or straight above its aim, negative speeds...) takes the default, with one "WARNING:" line naming the file,
-    // the section, the key and the value used.
+    // Every value of a read file. One that is missing, not a number, not finite, refused by the
+    // reader or not usable (a field of view outside (0, 180), no exposure, splits out of order, a
+    // camera outside the far plane or straight above its aim, negative speeds...) takes the
+    // default, with one "WARNING:" line naming the file, the section, the key and the value used.
+    // The values are checked in the order they depend on each other; where a default does not fit
+    // the values read before it, those give way to their defaults too (a far plane too short for
+    // the camera), so the values used make a picture together.
     static StartView read(INIReader& start);
 };

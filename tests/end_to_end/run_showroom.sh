@@ -333,25 +333,53 @@ picture_mode_never_waits)
     ends_saying "missing shader" "shader tzCarPaint NOT FOUND"
     ;;
 cut_start_settings)
-    # The user's start settings cut at half their bytes, as a full disk leaves them: the lost
-    # values are named and the preview is still lit and framed.
+    # The user's start settings cut short, as a full disk leaves them, or with values that do not
+    # fit together: the values given up are named with the ones used, and the preview is still
+    # lit and framed.
     car=$(start_key CAR)
     skin=$(start_key SKIN)
     preview="content/cars/$car/skins/$skin/preview_original.jpg"
-    rm -f "$preview"
+    user_start="$HOME/Documents/Velquor/cfg/showroom_start.ini"
+    warned() {
+        grep -qF "WARNING: $user_start $1" "$log" || fail "$2"
+    }
+    lit_framed_preview() {
+        rm -f "$preview"
+        timeout 120 xvfb-run -a "$program" pictureMode >"$work/stdout" 2>"$work/stderr"
+        status=$?
+        [ "$status" -eq 0 ] || fail "$1: exit status $status"
+        [ -s "$preview" ] || fail "$1: no preview image at $preview"
+        mean=$(identify -format '%[fx:int(mean*1000)]' "$preview")
+        echo "$1: preview mean $mean (of 1000)"
+        [ "$mean" -gt 200 ] || fail "$1: the preview is dark (mean $mean of 1000)"
+        "$checker" "$preview" || fail "$1: the preview: $("$checker" "$preview")"
+    }
     mkdir -p "$HOME/Documents/Velquor/cfg"
-    head -c $(($(stat -c %s cfg/showroom_start.ini) / 2)) cfg/showroom_start.ini >"$HOME/Documents/Velquor/cfg/showroom_start.ini"
-    grep -q CAMERA_EXPOSURE "$HOME/Documents/Velquor/cfg/showroom_start.ini" && fail "the cut kept the exposure"
-    timeout 120 xvfb-run -a "$program" pictureMode >"$work/stdout" 2>"$work/stderr"
-    status=$?
-    [ "$status" -eq 0 ] || fail "exit status $status"
-    grep -qF "WARNING: $HOME/Documents/Velquor/cfg/showroom_start.ini [SETTINGS] CAMERA_EXPOSURE is missing, using 30" \
-        "$log" || fail "no warning names the lost exposure"
-    [ -s "$preview" ] || fail "no preview image at $preview"
-    mean=$(identify -format '%[fx:int(mean*1000)]' "$preview")
-    echo "preview mean $mean (of 1000)"
-    [ "$mean" -gt 200 ] || fail "the preview is dark (mean $mean of 1000)"
-    "$checker" "$preview" || fail "the preview: $("$checker" "$preview")"
+    head -c $(($(stat -c %s cfg/showroom_start.ini) / 2)) cfg/showroom_start.ini >"$user_start"
+    grep -q CAMERA_EXPOSURE "$user_start" && fail "the cut kept the exposure"
+    lit_framed_preview "cut at half"
+    warned "[SETTINGS] CAMERA_EXPOSURE is missing, using 30" "no warning names the lost exposure"
+    # Cut inside FAR_PLANE=500: a far plane of 5 is short of the camera, so it gives way.
+    at=$(grep -bo "^FAR_PLANE=500" cfg/showroom_start.ini | cut -d: -f1)
+    [ -n "$at" ] || fail "the start settings have no FAR_PLANE=500"
+    head -c $((at + 11)) cfg/showroom_start.ini >"$user_start"
+    lit_framed_preview "cut at FAR_PLANE=5"
+    warned "[SETTINGS] FAR_PLANE=5 cannot make a picture, using 500" "no warning gives up the far plane of 5"
+    grep -F "[SETTINGS] CAMERA_" "$log" && fail "a camera value was given up for the far plane of 5"
+    # Picture mode's own pose: one beyond the far plane gives way to the default pose, and a far
+    # plane short of the default pose gives way to its own default. An aim too long for the
+    # reader (1256 characters) takes the default aim.
+    long_aim=$(printf '0,0.6,%01250d' 0)
+    sed -e 's/^USE_CUSTOM_CAMERA=.*/USE_CUSTOM_CAMERA=1/' -e 's/^CUSTOM_CAMERA_POSITION=.*/CUSTOM_CAMERA_POSITION=0,1.5,600/' \
+        -e "s/^LOOK_AT=.*/LOOK_AT=$long_aim/" cfg/showroom_start.ini >"$user_start"
+    lit_framed_preview "custom pose beyond the far plane"
+    warned "[PREVIEW_MODE] CUSTOM_CAMERA_POSITION=0,1.5,600 cannot make a picture, using -4.6,1.5,5.4" \
+        "no warning gives up the pose beyond the far plane"
+    warned "[PREVIEW_MODE] LOOK_AT=$long_aim is too long to read, using 0,0.6,0" "no warning gives up the long aim"
+    sed -e 's/^USE_CUSTOM_CAMERA=.*/USE_CUSTOM_CAMERA=1/' -e 's/^FAR_PLANE=.*/FAR_PLANE=5/' cfg/showroom_start.ini >"$user_start"
+    lit_framed_preview "custom pose beyond a far plane of 5"
+    warned "[SETTINGS] FAR_PLANE=5 cannot make a picture, using 500" "no warning gives up the far plane short of the pose"
+    grep -F "[PREVIEW_MODE]" "$log" && fail "a pose value was given up for the far plane of 5"
     ;;
 picture_mode)
     car=$(start_key CAR)

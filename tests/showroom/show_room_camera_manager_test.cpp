@@ -130,7 +130,11 @@ TEST_F(ShowRoomCameraManagerTest, ALensThatCannotMakeAPictureTakesTheDefaults) {
         // A near plane beyond the default far one gives way too; an overflow is no far plane.
         {"CAMERA_FOV=nan\nNEAR_PLANE=1000\nFAR_PLANE=1e40\n", 30, 0.1f, 500,
          {"CAMERA_FOV=nan ", "FAR_PLANE=1e40 ", "NEAR_PLANE=1000 cannot make a picture, using 0.1"}},
-        {"CAMERA_FOV=179.5\nNEAR_PLANE=0.001\nFAR_PLANE=0.002\n", 179.5f, 0.001f, 0.002f, {}},
+        // The narrowest lens is kept for a camera inside it; the default place is far beyond it.
+        {"CAMERA_FOV=179.5\nNEAR_PLANE=0.001\nFAR_PLANE=0.002\nCAMERA_DISTANCE=0.0015\nCAMERA_HEIGHT=0\n", 179.5f,
+         0.001f, 0.002f, {}},
+        {"CAMERA_FOV=179.5\nNEAR_PLANE=0.001\nFAR_PLANE=0.002\n", 179.5f, 0.001f, 500,
+         {"FAR_PLANE=0.002 cannot make a picture, using 500"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

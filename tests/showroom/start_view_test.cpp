@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,6 +18,8 @@
 namespace {
 
 const char* const kFile = "cfg/showroom_start.ini";
+// 1255 characters: (1, 2, 3) with its last number written long.
+const std::string kLongestLookAt = "1,2," + std::string(1250, '0') + "3";
 
 // A start file parsed from text, as the per-user reader parses it from the disk.
 class TextReader : public INIReader {
@@ -49,7 +53,8 @@ std::vector<float> values(const StartView& v) {
             v.shadowSplits[1], v.shadowSplits[2], v.exposure, v.fov,            v.nearPlane,
             v.farPlane,  v.moveSpeed,       v.minMult,        v.maxMult,        v.mouseLookSpeed,
             v.lookAt.x,  v.lookAt.y,        v.lookAt.z,       v.customCameraPosition.x,
-            v.customCameraPosition.y, v.customCameraPosition.z, v.customCameraRoll, v.enterExitMs};
+            v.customCameraPosition.y, v.customCameraPosition.z, v.customCameraRoll, v.enterExitMs,
+            float(v.useCustomCamera)};
 }
 
 std::string sampleStartFile() {
@@ -100,6 +105,64 @@ TEST(StartView, AFileCutShortNamesEveryLostKey) {
     }
 }
 
+// The value of a key as a warning shows it.
+std::string shownValue(const StartView& v, const std::string& key) {
+    const auto g = [](float f) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(f));
+        return std::string(text);
+    };
+    const auto g3 = [&](const vec3f& p) { return g(p.x) + "," + g(p.y) + "," + g(p.z); };
+    const std::vector<std::pair<std::string, std::string>> shown = {
+        {"SUN_ANGLE", g(v.sunAngle)},         {"ROTATION_SPEED", g(v.rotationSpeed)},
+        {"CAMERA_DISTANCE", g(v.cameraDistance)}, {"CAMERA_HEIGHT", g(v.cameraHeight)},
+        {"SHADOW_SPLIT0", g(v.shadowSplits[0])}, {"SHADOW_SPLIT1", g(v.shadowSplits[1])},
+        {"SHADOW_SPLIT2", g(v.shadowSplits[2])}, {"CAMERA_EXPOSURE", g(v.exposure)},
+        {"CAMERA_FOV", g(v.fov)},             {"NEAR_PLANE", g(v.nearPlane)},
+        {"FAR_PLANE", g(v.farPlane)},         {"MOVE_SPEED", g(v.moveSpeed)},
+        {"MIN_MULT", g(v.minMult)},           {"MAX_MULT", g(v.maxMult)},
+        {"MOUSE_LOOK_SPEED", g(v.mouseLookSpeed)}, {"LOOK_AT", g3(v.lookAt)},
+        {"CUSTOM_CAMERA_POSITION", g3(v.customCameraPosition)}, {"CUSTOM_CAMERA_ROLL", g(v.customCameraRoll)},
+        {"ENTER_EXIT_MS", g(v.enterExitMs)},
+    };
+    for (const auto& [name, text] : shown)
+        if (name == key) return text;
+    return "(no such key)";
+}
+
+// Cut at any byte, or with a zero-filled tail in place of the lost bytes (as a crash leaves a
+// file), the sample file gives values that make a picture together, and each warning states the
+// value used, never a rejected one.
+TEST(StartView, AFileCutAnywhereGivesValuesThatFitAndSaysWhichAreUsed) {
+    const std::string full = sampleStartFile();
+    for (std::size_t cut = 0; cut <= full.size(); ++cut)
+        for (const bool zeroFilled : {false, true}) {
+            std::string text = full.substr(0, cut);
+            if (zeroFilled) text.append(full.size() - cut, '\0');
+            SCOPED_TRACE(full.substr(0, cut) + (zeroFilled ? " (zero-filled)" : ""));
+            const Reading r = read(text);
+            const StartView& v = r.view;
+            EXPECT_LT(v.nearPlane, v.farPlane);
+            const float reach = std::hypot(v.cameraDistance, v.cameraHeight);
+            EXPECT_GT(reach, 0);
+            EXPECT_LT(reach, v.farPlane);
+            if (v.useCustomCamera) EXPECT_LT(v.customCameraPosition.length(), v.farPlane);
+            for (const std::string& warning : r.warnings) {
+                const std::size_t keyAt = warning.find("] ") + 2;
+                const std::size_t keyEnd = warning.find_first_of("= ", keyAt);
+                const std::string key = warning.substr(keyAt, keyEnd - keyAt);
+                const std::size_t usedAt = warning.rfind(", using ");
+                ASSERT_NE(usedAt, std::string::npos) << warning;
+                const std::string used = warning.substr(usedAt + 8);
+                EXPECT_EQ(used, shownValue(v, key)) << warning;
+                if (warning[keyEnd] == '=') {
+                    const std::string rejected = warning.substr(keyEnd + 1, warning.find(' ', keyEnd) - keyEnd - 1);
+                    EXPECT_NE(rejected, used) << warning;
+                }
+            }
+        }
+}
+
 TEST(StartView, EachDamagedValueTakesItsDefaultAndALegitimateOneStays) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> lines;  // key, new value
@@ -141,6 +204,38 @@ TEST(StartView, EachDamagedValueTakesItsDefaultAndALegitimateOneStays) {
         {{{"LOOK_AT", "1,2,3"}}, [](StartView& v) { v.lookAt = {1, 2, 3}; }, {}},
         {{{"LOOK_AT", "0,0."}}, same, {"LOOK_AT=0,0. cannot make a picture, using 0,0.6,0"}},
         {{{"LOOK_AT", "0,nan,1"}}, same, {"LOOK_AT=0,nan,1 "}},
+        // The longest value the reader takes, and one character more, which it refuses.
+        {{{"LOOK_AT", kLongestLookAt}}, [](StartView& v) { v.lookAt = {1, 2, 3}; }, {}},
+        {{{"LOOK_AT", kLongestLookAt + "0"}}, same,
+         {"LOOK_AT=" + kLongestLookAt + "0 is too long to read, using 0,0.6,0"}},
+        // A far plane short of the camera's place, as FAR_PLANE=500 cut short reads: the place and
+        // its default lie beyond it, so the far plane gives way. One the camera fits in stays.
+        {{{"FAR_PLANE", "5"}}, same, {"FAR_PLANE=5 cannot make a picture, using 500"}},
+        {{{"FAR_PLANE", "5"}, {"CAMERA_DISTANCE", "1000"}}, same,
+         {"FAR_PLANE=5 cannot make a picture, using 500", "CAMERA_DISTANCE=1000 cannot make a picture, using 6"}},
+        {{{"FAR_PLANE", "1"}, {"CAMERA_HEIGHT", "2"}}, [](StartView& v) { v.cameraHeight = 2; },
+         {"FAR_PLANE=1 cannot make a picture, using 500"}},
+        {{{"FAR_PLANE", "20"}, {"CAMERA_DISTANCE", "30"}}, [](StartView& v) { v.farPlane = 20; },
+         {"CAMERA_DISTANCE=30 cannot make a picture, using 6"}},
+        {{{"FAR_PLANE", "7"}}, [](StartView& v) { v.farPlane = 7; }, {}},
+        // Picture mode's own pose, in use, sees the car from inside the far plane; out of use it
+        // asks nothing of the far plane.
+        {{{"USE_CUSTOM_CAMERA", "1"}, {"CUSTOM_CAMERA_POSITION", "0,1.5,600"}},
+         [](StartView& v) { v.useCustomCamera = true; },
+         {"CUSTOM_CAMERA_POSITION=0,1.5,600 cannot make a picture, using -4.6,1.5,5.4"}},
+        {{{"CUSTOM_CAMERA_POSITION", "0,1.5,600"}}, [](StartView& v) { v.customCameraPosition = {0, 1.5f, 600}; }, {}},
+        {{{"USE_CUSTOM_CAMERA", "1"}, {"FAR_PLANE", "7"}}, [](StartView& v) { v.useCustomCamera = true; },
+         {"FAR_PLANE=7 cannot make a picture, using 500"}},
+        {{{"USE_CUSTOM_CAMERA", "1"}, {"FAR_PLANE", "7"}, {"CUSTOM_CAMERA_POSITION", "3,1,4"}},
+         [](StartView& v) { v.useCustomCamera = true; v.farPlane = 7; v.customCameraPosition = {3, 1, 4}; }, {}},
+        {{{"USE_CUSTOM_CAMERA", "1"}, {"FAR_PLANE", "7"}, {"CUSTOM_CAMERA_POSITION", "0,1.5,600"}},
+         [](StartView& v) { v.useCustomCamera = true; },
+         {"FAR_PLANE=7 cannot make a picture, using 500", "CUSTOM_CAMERA_POSITION=0,1.5,600 cannot make a picture"}},
+        {{{"USE_CUSTOM_CAMERA", "yes"}}, same, {}},
+        // An aim on the vertical through both the pose and its default gives way to its own.
+        {{{"USE_CUSTOM_CAMERA", "1"}, {"LOOK_AT", "-4.6,0,5.4"}, {"CUSTOM_CAMERA_POSITION", "-4.6,3,5.4"}},
+         [](StartView& v) { v.useCustomCamera = true; v.customCameraPosition = {-4.6f, 3, 5.4f}; },
+         {"LOOK_AT=-4.6,0,5.4 cannot make a picture, using 0,0.6,0"}},
         // Picture mode's own pose needs an up: never straight above its aim.
         {{{"CUSTOM_CAMERA_POSITION", "3,1,4"}, {"CUSTOM_CAMERA_ROLL", "-0.5"}},
          [](StartView& v) { v.customCameraPosition = {3, 1, 4}; v.customCameraRoll = -0.5f; }, {}},
