@@ -80,8 +80,10 @@ public:
     template <typename Usable, typename GiveWay>
     vec3f vector(const wchar_t* key, const vec3f& fallback, Usable usable, GiveWay giveWay) {
         const std::wstring text = valueText(key);
-        // The reader answers (0, 0, 0) for a value it refuses as too long.
+        // The reader refuses a value this long, reports it and answers (0, 0, 0): it is asked once,
+        // so that its report stands, and the default is taken in place of its answer.
         const bool tooLong = text.size() >= INIReader::kVec3fTextLimit;
+        if (tooLong) start.getVec3f(section, key);
         const auto read = [&]() -> std::optional<vec3f> {
             if (text.empty() || tooLong || !looksLikeVector(text)) return std::nullopt;
             const vec3f v = start.getVec3f(section, key);
