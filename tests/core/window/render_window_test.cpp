@@ -136,10 +136,54 @@ TEST(RenderWindowCreation, ASizeNoWindowCanUseFallsBackToTheDefault) {
         EXPECT_EQ(cw, r.usedWidth);
         EXPECT_EQ(ch, r.usedHeight);
         const bool fellBack = r.usedWidth != r.width || r.usedHeight != r.height;
-        const std::string warning = "/cfg/video.ini asks for a " + std::to_string(r.width) + " x " +
+        const std::string warning = "cfg/video.ini asks for a " + std::to_string(r.width) + " x " +
                                     std::to_string(r.height) + " window, using " + std::to_string(r.usedWidth) +
                                     " x " + std::to_string(r.usedHeight) + "\n";
         EXPECT_EQ(out.find("WARNING: ") == 0 && out.find(warning) != std::string::npos, fellBack) << out;
+        EXPECT_EQ(out.find("WARNING"), out.rfind("WARNING")) << out;
+    }
+    wnd::clearInjections();
+}
+
+// A side past what the display makes comes down to the largest it does, so that the device is
+// started for the window that exists; one warning per side names the file the settings were
+// read from, the key and the side used.
+TEST(RenderWindowCreation, ASidePastWhatTheDisplayMakesComesDownToIt) {
+    ASSERT_TRUE(wnd::initVideo());
+    wnd::injectDesktopSize(1920, 1080);
+    const int most = wnd::kMaxClientSide;
+    const struct {
+        int width, height;
+        int usedWidth, usedHeight;
+        const char* warning;   // null: none
+    } rows[] = {
+        {100000, 64, most, 64, "WIDTH=100000 is out of range, using 16384\n"},
+        {64, most + 1, 64, most, "HEIGHT=16385 is out of range, using 16384\n"},
+        {most, 64, most, 64, nullptr},
+        // Too small on one side: the default size, with the one warning that says so.
+        {100000, 0, 1680, 1050, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        GraphicsSettings settings = windowedSettings(r.width, r.height);
+        settings.sourceFile = L"elsewhere/cfg/video.ini";
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        RenderWindow w(L"oversize", settings);
+        std::fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_NE(w.handle, nullptr);
+        EXPECT_EQ(settings.width, r.usedWidth);
+        EXPECT_EQ(settings.height, r.usedHeight);
+        int cw = 0, ch = 0;
+        wnd::getClientSize(w.handle, cw, ch);
+        EXPECT_EQ(cw, r.usedWidth);
+        EXPECT_EQ(ch, r.usedHeight);
+        if (r.warning) {
+            EXPECT_NE(out.find(std::string("WARNING: elsewhere/cfg/video.ini [VIDEO] ") + r.warning), std::string::npos)
+                << out;
+        }
+        EXPECT_EQ(out.find("out of range") != std::string::npos, r.warning != nullptr) << out;
         EXPECT_EQ(out.find("WARNING"), out.rfind("WARNING")) << out;
     }
     wnd::clearInjections();
