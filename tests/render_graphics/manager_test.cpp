@@ -212,8 +212,8 @@ TEST_F(GraphicsTest, AFirstStartThatFailsSaysWhyBeforeTheSafeModeRetry) {
         const std::string out = endCapture();
         const size_t reason = out.find(r.reason);
         const size_t retry = out.find("Could not initialize DirectX11 subsystem, trying safe mode with desktop res 400 300\n");
-        ASSERT_NE(reason, std::string::npos) << out;
-        ASSERT_NE(retry, std::string::npos) << out;
+        EXPECT_NE(reason, std::string::npos) << out;
+        EXPECT_NE(retry, std::string::npos) << out;
         EXPECT_LT(reason, retry) << out;
         EXPECT_EQ(graphics->settings.width, 400);
         EXPECT_EQ(graphics->settings.height, 300);
