@@ -6,6 +6,7 @@ void GraphicsSettings::load() {
     // The first per-user read of the run: it also fixes the per-user folder.
     INIReaderDocuments video(kFile);
     *this = GraphicsSettings();
+    sourceFile = video.fileName;
 
     // Every key is read without asking whether it exists: a missing file or key gives 0.
     width = video.getInt(L"VIDEO", L"WIDTH");

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up video settings record, filled from the per-user "cfg/video.ini".
 #include <cstdint>
+#include <string>
 
 #include "platform/window/window_handle.h"
 
@@ -29,6 +30,9 @@ struct GraphicsSettings {
     int32_t dof = 5;
     bool tripleBuffer = false;
     float refreshRate = 0;
+    // The file the values were read from, for the warnings that name it: the per-user file, or
+    // the working folder's copy when the per-user one is missing.
+    std::wstring sourceFile = kFile;
 
     void load();
 };

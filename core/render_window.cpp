@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/ini_reader.h"
+#include "core/setting_clamp.h"
 #include "platform/os/cursor.h"
 #include "platform/os/print.h"
 #include "platform/window/display_modes.h"
@@ -72,10 +72,9 @@ void onWheel(int x, int y, float delta) {
     if (g_current) g_current->mouseWheelEvent.trigger(OnMouseWheelMovedEvent{x, y, -1, delta});
 }
 
-void useUsableWindowSize(GraphicsSettings& settings) {
-    if (settings.width >= kMinWindowWidth && settings.height >= kMinWindowHeight) return;
-    // A damaged settings file reads as 0 x 0: the desktop in full screen, else the default size
-    // as far as the desktop has room for it.
+// A damaged settings file reads as 0 x 0: the desktop in full screen, else the default size as
+// far as the desktop has room for it.
+void useDefaultWindowSize(GraphicsSettings& settings) {
     int desktopWidth = 0, desktopHeight = 0;
     wnd::desktopSize(desktopWidth, desktopHeight);
     const bool desktopUsable = desktopWidth >= kMinWindowWidth && desktopHeight >= kMinWindowHeight;
@@ -88,11 +87,20 @@ void useUsableWindowSize(GraphicsSettings& settings) {
         width = std::min(width, desktopWidth);
         height = std::min(height, desktopHeight);
     }
-    const std::wstring file = INIReaderDocuments::userPath(GraphicsSettings::kFile);
-    os::print("WARNING: %S asks for a %d x %d window, using %d x %d\n", file.c_str(), settings.width,
+    os::print("WARNING: %S asks for a %d x %d window, using %d x %d\n", settings.sourceFile.c_str(), settings.width,
               settings.height, width, height);
     settings.width = width;
     settings.height = height;
+}
+
+void useUsableWindowSize(GraphicsSettings& settings) {
+    if (settings.width < kMinWindowWidth || settings.height < kMinWindowHeight) useDefaultWindowSize(settings);
+    // A side past what the display makes would be cut without a word, and the device started for
+    // the size asked would not match the window.
+    settings.width = clampSetting(settings.sourceFile, L"VIDEO", L"WIDTH", settings.width, kMinWindowWidth,
+                                  wnd::kMaxClientSide);
+    settings.height = clampSetting(settings.sourceFile, L"VIDEO", L"HEIGHT", settings.height, kMinWindowHeight,
+                                   wnd::kMaxClientSide);
 }
 
 int buttonOf(unsigned msg) {

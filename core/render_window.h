@@ -51,8 +51,9 @@ enum : unsigned {
 class RenderWindow {
 public:
     // The window for the settings' size. A width or height too small for a usable window becomes
-    // a default size (the desktop's in full screen), written back with one WARNING line naming
-    // the per-user video settings file.
+    // a default size (the desktop's in full screen), one larger than the display makes the
+    // largest it does; either is written back with one WARNING line naming the file the settings
+    // were read from.
     RenderWindow(const std::wstring& title, GraphicsSettings& settings);
     // Makes the window unreachable (the current-window pointer and the nine handler slots are
     // cleared when they belong to this window) and destroys the native window it created.

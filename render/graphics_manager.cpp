@@ -113,6 +113,7 @@ void GraphicsManager::readGraphicsSettings() {
 }
 
 void GraphicsManager::startDevice() {
+    fitWindowToDevice();
     vrxInitParams p;
     p.samples = settings.aaSamples;
     p.width = settings.width;
@@ -157,11 +158,24 @@ void GraphicsManager::startDevice() {
     settings.aaSamples = p.samples;
     settings.reserved = p.reserved;
     // A shadow map the device cannot make leaves every surface in shadow.
-    const int32_t largest = largestFittingSide(settings.shadowMapSize, kMinShadowMapSize, [](int32_t side) {
-        return vrxDepthTargetSlicesFit(side, side, CameraShadowMapped::kCascades);
-    });
-    settings.shadowMapSize = clampSetting(INIReaderDocuments::userPath(GraphicsSettings::kFile), L"VIDEO",
-                                          L"SHADOW_MAP_SIZE", settings.shadowMapSize, kMinShadowMapSize, largest);
+    settings.shadowMapSize = fittingSideSetting(settings.sourceFile, L"VIDEO", L"SHADOW_MAP_SIZE",
+                                                settings.shadowMapSize, kMinShadowMapSize, [](int32_t side) {
+                                                    return vrxDepthTargetSlicesFit(side, side,
+                                                                                   CameraShadowMapped::kCascades);
+                                                });
+}
+
+void GraphicsManager::fitWindowToDevice() {
+    // A back buffer wider or taller than the device's widest texture cannot be made: the window
+    // takes the largest size the device makes rather than the start failing.
+    const int32_t side = vrxMaxTextureSize();
+    if (side <= 0) return;
+    const int32_t width = clampSetting(settings.sourceFile, L"VIDEO", L"WIDTH", settings.width, 0, side);
+    const int32_t height = clampSetting(settings.sourceFile, L"VIDEO", L"HEIGHT", settings.height, 0, side);
+    if (width == settings.width && height == settings.height) return;
+    settings.width = width;
+    settings.height = height;
+    wnd::setClientSize(settings.windowHandle, width, height);
 }
 
 void GraphicsManager::createSharedBuffers() {
@@ -191,8 +205,8 @@ void GraphicsManager::createSamplers() {
     int32_t anisotropy = settings.anisotropy;
     const int32_t affordable = vrxAffordableAnisotropy();
     if (anisotropy > affordable) {
-        os::print("WARNING: [VIDEO] ANISOTROPIC=%d lowered to %d, the most this renderer filters at full speed\n",
-                  anisotropy, affordable);
+        os::print("WARNING: %S [VIDEO] ANISOTROPIC=%d lowered to %d, the most this renderer filters at full speed\n",
+                  settings.sourceFile.c_str(), anisotropy, affordable);
         anisotropy = affordable;
     }
     samplers[0] = vrxCreateSampler(0, 0, anisotropy, mipLodBias);

@@ -163,6 +163,8 @@ private:
     void createSharedBuffers();
     void createSamplers();
     void readGraphicsSettings();
+    // Brings the window's size within what the device makes a back buffer of, before it starts.
+    void fitWindowToDevice();
     void readColorCurves();
     void writeViewportReciprocals(int32_t width, int32_t height);
     bool validSlot(int32_t slot) const;

@@ -745,6 +745,9 @@ class Adapter : public Object {
 public:
     Result getDesc(AdapterDesc& desc);
     Result enumOutputs(uint32_t index, Output** output);
+    // The widest and tallest texture the adapter's devices make (Device::maxTextureSize), known
+    // before any device exists.
+    uint32_t maxTextureSize();
 
 private:
     friend class Factory;

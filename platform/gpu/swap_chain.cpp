@@ -44,6 +44,8 @@ Result Adapter::getDesc(AdapterDesc& desc) {
     return Result::Ok;
 }
 
+uint32_t Adapter::maxTextureSize() { return deviceMaxTextureSize(); }
+
 Result Adapter::enumOutputs(uint32_t index, Output** output) {
     if (!output) return Result::InvalidArg;
     *output = nullptr;

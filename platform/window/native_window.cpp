@@ -42,10 +42,6 @@ void frame(std::uint32_t style, int& left, int& top, int& right, int& bottom) {
     }
 }
 
-// SDL refuses to create a window wider or taller than this; Win32 makes one and keeps it to
-// the size it can track, so a size past it is brought down rather than failing.
-constexpr int kMaxClientSide = 16384;
-
 int clientSide(int requested) { return std::clamp(requested, 1, kMaxClientSide); }
 
 bool live(WindowHandle w) { return detail::isOurs(w) && !w->destroyed && w->sdl; }

@@ -38,6 +38,10 @@ struct WindowClass {
 bool registerClass(const WindowClass& windowClass);
 bool isClassRegistered(const std::wstring& name);
 
+// SDL refuses to create a window wider or taller than this; Win32 makes one and keeps it to
+// the size it can track, so a size past it is brought down to it rather than failing.
+constexpr int kMaxClientSide = 16384;
+
 struct WindowDesc {
     WindowDesc() = default;
     // The first eight fields in their order, as callers have written them positionally.
@@ -49,7 +53,7 @@ struct WindowDesc {
     std::wstring title;
     // Outer top-left corner in screen pixels (for a frameless window the client's corner).
     int x = 0, y = 0;
-    // Client size in pixels; the window is made 1 .. 16384 wide and tall, the nearest to it.
+    // Client size in pixels; the window is made 1 .. kMaxClientSide wide and tall, the nearest to it.
     int width = 640, height = 480;
     // SDL's exclusive full screen at creation (the render window creates a popup and switches later).
     bool fullscreen = false;

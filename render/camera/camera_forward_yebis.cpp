@@ -113,10 +113,10 @@ CameraForwardYebis::CameraForwardYebis(const std::wstring& name_, GraphicsManage
 
     depthResolveShader = graphics->getShader(L"tzMSDepthResolve");
     params.dofOn = video.dof != 0;
-    params.dofLevel = clampSetting(L"POST_PROCESS", L"DOF", video.dof, 0, kTopLevel);
+    params.dofLevel = clampSetting(video.sourceFile, L"POST_PROCESS", L"DOF", video.dof, 0, kTopLevel);
     params.glareOn = video.glare != 0;
-    params.glareLevel = clampSetting(L"POST_PROCESS", L"GLARE", video.glare, 0, kTopLevel);
-    qualityLevel = clampSetting(L"POST_PROCESS", L"QUALITY", video.quality, 0, kTopLevel);
+    params.glareLevel = clampSetting(video.sourceFile, L"POST_PROCESS", L"GLARE", video.glare, 0, kTopLevel);
+    qualityLevel = clampSetting(video.sourceFile, L"POST_PROCESS", L"QUALITY", video.quality, 0, kTopLevel);
     params.godRaysOn = video.raysOfGod;
     params.heatShimmerOn = video.heatShimmer;
     params.heatEmitterCount = 0;

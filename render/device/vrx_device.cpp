@@ -92,6 +92,10 @@ bool createDeviceAndSwapChain(vrxDeviceState& s) {
     gpu::safeRelease(temporary);
     r = gpu::createDeviceAndSwapChain(nullptr, gpu::createFlag::SingleThreaded, kLevels, 3, desc, &s.swapChain,
                                       &s.device, &level, &s.context);
+    if (gpu::failed(r))
+        os::print("ERROR: DX11 Device and swap chain creation FAILED (%s) for a %d x %d back buffer with %d samples\n",
+                  gpu::resultName(r), static_cast<int>(desc.bufferDesc.width),
+                  static_cast<int>(desc.bufferDesc.height), static_cast<int>(desc.sampleDesc.count));
     return gpu::succeeded(r);
 }
 
@@ -170,6 +174,7 @@ bool vrxChooseDisplayMode(gpu::SwapChainDesc& desc, bool fullscreen) {
     };
     if (gpu::failed(gpu::createFactory(&factory)) || gpu::failed(factory->enumAdapters(0, &adapter)) ||
         gpu::failed(adapter->enumOutputs(0, &output))) {
+        os::print("ERROR: no display output to choose a video mode from\n");
         releaseAll();
         return false;
     }

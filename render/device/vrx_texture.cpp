@@ -88,5 +88,14 @@ void vrxSetTextureFromTarget(int32_t slot, vrxRenderTarget* target) {
 }
 
 int32_t vrxMaxTextureSize() {
-    return vrxState().device ? static_cast<int32_t>(vrxState().device->maxTextureSize()) : 0;
+    if (vrxState().device) return static_cast<int32_t>(vrxState().device->maxTextureSize());
+    // Before start-up: what the first adapter's devices make.
+    gpu::Factory* factory = nullptr;
+    gpu::Adapter* adapter = nullptr;
+    uint32_t side = 0;
+    if (gpu::succeeded(gpu::createFactory(&factory)) && gpu::succeeded(factory->enumAdapters(0, &adapter)))
+        side = adapter->maxTextureSize();
+    gpu::safeRelease(adapter);
+    gpu::safeRelease(factory);
+    return static_cast<int32_t>(side);
 }

@@ -19,5 +19,6 @@ void vrxFreeTexture(vrxTexture* texture);
 void vrxSetTexture(int32_t slot, vrxTexture* texture);
 // Binds the target's shader view to a pixel-shader slot; null (or a target without view) unbinds it.
 void vrxSetTextureFromTarget(int32_t slot, vrxRenderTarget* target);
-// The widest and tallest texture the device makes; 0 without a device.
+// The widest and tallest texture the device makes; before start-up, the first adapter's (0 when
+// there is none).
 int32_t vrxMaxTextureSize();

@@ -106,12 +106,15 @@ ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen*, Game* game_, Scree
     int32_t cubeFaces = kDefaultCubeFaces;
     if (video.ready) {
         // A side the file does not give (or gives as 0) would make an empty cube map; one the
-        // device cannot make leaves every face unmade and nothing reflected.
+        // device cannot make leaves every face unmade and nothing reflected; a face larger than
+        // the window's larger side shows no more detail in the reflections.
         if (const int32_t side = video.getInt(L"CUBEMAP", L"SIZE"); side > 0)
-            cubeSide = clampSetting(video.fileName, L"CUBEMAP", L"SIZE", side, 1,
-                                    largestFittingSide(side, 1, CameraForward::cubeMapFits));
+            cubeSide = fittingSideSetting(video.fileName, L"CUBEMAP", L"SIZE", side, 1, CameraForward::cubeMapFits,
+                                          std::max(graphics->settings.width, graphics->settings.height));
         blurQuality = video.getFloat(L"EFFECTS", L"MOTION_BLUR") * 2;
-        if (video.hasKey(L"CUBEMAP", L"FACES_PER_FRAME")) cubeFaces = video.getInt(L"CUBEMAP", L"FACES_PER_FRAME");
+        if (video.hasKey(L"CUBEMAP", L"FACES_PER_FRAME"))
+            cubeFaces = clampSetting(video.fileName, L"CUBEMAP", L"FACES_PER_FRAME",
+                                     video.getInt(L"CUBEMAP", L"FACES_PER_FRAME"), 0, CubeMapRenderer::kFaces);
         // Without the key the cube camera keeps its own far plane rather than one of 0.
         if (video.hasKey(L"CUBEMAP", L"FARPLANE"))
             mainCamera->cubeMapRenderer.setClipPlanes(

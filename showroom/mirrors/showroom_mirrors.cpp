@@ -1,10 +1,10 @@
 #include "showroom/mirrors/showroom_mirrors.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "core/ini_reader.h"
-#include "core/setting_clamp.h"
 #include "render/device/vrx_states.h"
 #include "render/device/vrx_texture.h"
 #include "render/fitting_side.h"
@@ -48,11 +48,16 @@ bool ShowroomMirrors::init(SkyBox* skyBox) {
     const int32_t wanted = video.getInt(L"MIRROR", L"SIZE");
     // 0 turns the mirrors off, and so does a negative size or one without a row of height.
     if (wanted / 4 <= 0) return false;
-    // A target the device cannot make would leave the mirrors black.
-    const int32_t largest = largestFittingSide(wanted, kMinMirrorSize, [graphics](int32_t side) {
-        return RenderTarget::fits(graphics, RenderTarget::kRgba16F, side, side / 4, true, true, 1);
-    });
-    const int32_t size = clampSetting(video.fileName, L"MIRROR", L"SIZE", wanted, kMinMirrorSize, largest);
+    // A target the device cannot make would leave the mirrors black; one wider or taller than the
+    // window shows no more detail in the picture.
+    const GraphicsSettings& window = graphics->settings;
+    const auto useful = static_cast<int32_t>(std::min<int64_t>(window.width, int64_t{window.height} * 4));
+    const int32_t size = fittingSideSetting(
+        video.fileName, L"MIRROR", L"SIZE", wanted, kMinMirrorSize,
+        [graphics](int32_t side) {
+            return RenderTarget::fits(graphics, RenderTarget::kRgba16F, side, side / 4, true, true, 1);
+        },
+        useful);
     target = std::make_unique<RenderTarget>(graphics, RenderTarget::kRgba16F, size, size / 4, true, true, 1);
     camera = std::make_unique<ShowroomMirrorCamera>(L"MIRROR_CAMERA", graphics);
     camera->target = target.get();

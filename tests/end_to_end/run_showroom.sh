@@ -14,6 +14,7 @@
 #   run_showroom.sh picture_mode_never_waits <program> <run folder>
 #   run_showroom.sh cut_start_settings <program> <run folder> <preview_check>
 #   run_showroom.sh redirected_install <program> <run folder>
+#   run_showroom.sh oversize_video_settings <program> <run folder>
 set -u
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
@@ -380,6 +381,50 @@ cut_start_settings)
     lit_framed_preview "custom pose beyond a far plane of 5"
     warned "[SETTINGS] FAR_PLANE=5 cannot make a picture, using 500" "no warning gives up the far plane short of the pose"
     grep -F "[PREVIEW_MODE]" "$log" && fail "a pose value was given up for the far plane of 5"
+    ;;
+oversize_video_settings)
+    # Sizes past what the display, the device or the picture can use: each comes down to the
+    # largest that is, with one warning naming the user's file, the key and the size used.
+    user_video="$HOME/Documents/Velquor/cfg/video.ini"
+    mkdir -p "$(dirname "$user_video")"
+    # Runs picture mode on the user's copy of video.ini with these sed edits; it must end well.
+    picture_with() {
+        rm -rf "$HOME/Documents/Velquor/logs"
+        sed "$1" cfg/video.ini >"$user_video"
+        timeout 200 xvfb-run -a -s "-screen 0 1280x800x24" "$program" pictureMode 2>"$work/stderr"
+        status=$?
+        [ "$status" -eq 0 ] || fail "$2: exit status $status"
+    }
+    says_once() {
+        [ "$(grep -cF "$2" "$log")" -eq 1 ] || fail "$1: the log does not say once: $2"
+    }
+    # A low window keeps the software renderer quick at the widest side.
+    picture_with 's/^WIDTH=.*/WIDTH=100000/; s/^HEIGHT=.*/HEIGHT=200/' "window"
+    says_once "window" "WARNING: $user_video [VIDEO] WIDTH=100000 is out of range, using 16384"
+    grep -F "safe mode" "$log" && fail "window: the device did not start at the size used"
+    grep -qF "WM_SIZE 16384 200" "$log" || fail "window: not made at the size used"
+    # Full screen at a size no display mode has: the first start says why before the retry.
+    picture_with 's/^WIDTH=.*/WIDTH=100000/; s/^HEIGHT=.*/HEIGHT=200/; s/^FULLSCREEN=.*/FULLSCREEN=1/' "full screen"
+    says_once "full screen" "WARNING: $user_video [VIDEO] WIDTH=100000 is out of range, using 16384"
+    reason=$(grep -nF "Could not find a suitable video mode" "$log" | head -n 1 | cut -d: -f1)
+    retry=$(grep -nF "Could not initialize DirectX11 subsystem, trying safe mode with desktop res 1280 800" "$log" |
+        head -n 1 | cut -d: -f1)
+    [ -n "$reason" ] && [ -n "$retry" ] && [ "$reason" -lt "$retry" ] ||
+        fail "full screen: no reason before the safe-mode retry"
+    # Reflections no larger than the 1280 x 720 window can show.
+    picture_with '/^\[CUBEMAP\]/,/^\[/ s/^SIZE=.*/SIZE=100000/; /^\[MIRROR\]/,$ s/^SIZE=.*/SIZE=100000/' "reflections"
+    says_once "reflections" "WARNING: $user_video [CUBEMAP] SIZE=100000 is out of range, using 1280"
+    says_once "reflections" "WARNING: $user_video [MIRROR] SIZE=100000 is out of range, using 1280"
+    grep -qF "Creating render target 1280 320" "$log" || fail "reflections: no 1280 x 320 mirror target"
+    # No usable per-user folder: the working folder's copy is read, and the warning names it.
+    rm -rf "$HOME/Documents"
+    touch "$HOME/Documents"
+    sed -i 's/^SHADOW_MAP_SIZE=.*/SHADOW_MAP_SIZE=100000/' cfg/video.ini
+    timeout 200 xvfb-run -a "$program" pictureMode >"$work/stdout" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "no per-user folder: exit status $status"
+    grep -qE "^WARNING: cfg/video.ini \[VIDEO\] SHADOW_MAP_SIZE=100000 is out of range, using [0-9]+$" "$work/stdout" ||
+        fail "no per-user folder: the warning does not name the file read"
     ;;
 picture_mode)
     car=$(start_key CAR)

@@ -169,12 +169,13 @@ TEST_F(PostProcessCamera, BuildsTheDefaultSetTargetsAndContext) {
 }
 
 // The video settings' levels go from 0 to 5; a larger one (it would overflow on its way to the
-// kit's quality) is the best quality, with one warning each.
+// kit's quality) is the best quality, with one warning each naming the file they were read from.
 TEST_F(PostProcessCamera, PostProcessingLevelsPastTheTopAreTheTop) {
     makeScene();
     graphics->settings.glare = INT32_MAX;
     graphics->settings.dof = 1000000000;
     graphics->settings.quality = INT32_MAX;
+    graphics->settings.sourceFile = L"elsewhere/cfg/video.ini";
     const std::string out = captured([&] { makeCamera(); });
     EXPECT_EQ(camera->params.glareLevel, 5);
     EXPECT_EQ(camera->params.dofLevel, 5);
@@ -184,9 +185,9 @@ TEST_F(PostProcessCamera, PostProcessingLevelsPastTheTopAreTheTop) {
     ASSERT_NE(g_pPfxContext, nullptr);
     EXPECT_EQ(g_pPfxContext->options().glareQuality, pfx::kMaxGlareQuality);
     EXPECT_EQ(g_pPfxContext->options().dofQuality, pfx::kMaxDofQuality);
-    for (const char* w : {"WARNING: [POST_PROCESS] GLARE=2147483647 is out of range, using 5\n",
-                          "WARNING: [POST_PROCESS] DOF=1000000000 is out of range, using 5\n",
-                          "WARNING: [POST_PROCESS] QUALITY=2147483647 is out of range, using 5\n"})
+    for (const char* w : {"WARNING: elsewhere/cfg/video.ini [POST_PROCESS] GLARE=2147483647 is out of range, using 5\n",
+                          "WARNING: elsewhere/cfg/video.ini [POST_PROCESS] DOF=1000000000 is out of range, using 5\n",
+                          "WARNING: elsewhere/cfg/video.ini [POST_PROCESS] QUALITY=2147483647 is out of range, using 5\n"})
         EXPECT_NE(out.find(w), std::string::npos) << w << out;
 }
 

@@ -20,6 +20,7 @@ GraphicsSettings settings() {
     s.fullscreen = false;
     s.aaSamples = 1;
     s.windowHandle = window();
+    s.sourceFile = kVideoFile;
     return s;
 }
 

@@ -13,6 +13,9 @@
 namespace gfxtest {
 
 constexpr int kSize = 64;
+// The file the fixture's settings say they were read from: warnings about them name it.
+constexpr const wchar_t* kVideoFile = L"elsewhere/cfg/video.ini";
+constexpr const char* kVideoFileText = "elsewhere/cfg/video.ini";
 
 WindowHandle window();
 GraphicsSettings settings();

@@ -59,7 +59,7 @@ TEST_F(GraphicsTest, AnisotropicSamplerAsksForWhatTheDeviceAffords) {
         uint32_t sampler;
         const char* warning;  // null: none
     } cases[] = {
-        {true, 8, 1, "WARNING: [VIDEO] ANISOTROPIC=8 lowered to 1"},
+        {true, 8, 1, "WARNING: elsewhere/cfg/video.ini [VIDEO] ANISOTROPIC=8 lowered to 1"},
         {true, 1, 1, nullptr},
         {true, 0, 0, nullptr},
         {false, 8, 8, nullptr},
@@ -80,7 +80,7 @@ TEST_F(GraphicsTest, AnisotropicSamplerAsksForWhatTheDeviceAffords) {
         EXPECT_EQ(manager->settings.anisotropy, c.setting);  // the user's setting stays
         if (c.warning) {
             EXPECT_NE(out.find(c.warning), std::string::npos) << out;
-            EXPECT_EQ(out.find("WARNING: [VIDEO]"), out.rfind("WARNING: [VIDEO]")) << out;
+            EXPECT_EQ(out.find("[VIDEO] ANISOTROPIC"), out.rfind("[VIDEO] ANISOTROPIC")) << out;
         } else {
             EXPECT_EQ(out.find("ANISOTROPIC"), std::string::npos) << out;
         }
@@ -117,43 +117,113 @@ TEST_F(GraphicsTest, ShadowMapSizeStaysWithinWhatTheDeviceMakes) {
             if (used < vrxMaxTextureSize())
                 EXPECT_FALSE(vrxDepthTargetSlicesFit(2 * used, 2 * used, CameraShadowMapped::kCascades));
         }
-        const std::string warning = "video.ini [VIDEO] SHADOW_MAP_SIZE=" + std::to_string(c.setting) +
-                                    " is out of range, using " + std::to_string(used) + "\n";
+        // The file the settings were read from, not one built from the per-user folder.
+        const std::string warning = std::string("WARNING: ") + kVideoFileText + " [VIDEO] SHADOW_MAP_SIZE=" +
+                                    std::to_string(c.setting) + " is out of range, using " + std::to_string(used) +
+                                    "\n";
         EXPECT_EQ(out.find(warning) != std::string::npos, used != c.setting) << out;
         EXPECT_EQ(out.find("SHADOW_MAP_SIZE"), out.rfind("SHADOW_MAP_SIZE")) << out;
         delete manager;
     }
 }
 
-// A window size the device cannot take: the render window is still made, start-up fails, and
-// the one retry at the desktop size starts a working device on it.
-TEST_F(GraphicsTest, AnOversizeWindowStartsInSafeModeAtTheDesktopSize) {
+// A window side past the device's widest texture: the window comes down to the largest the
+// device makes, with one warning naming the file, the key and the side used, and the device
+// starts on it at the first try.
+TEST_F(GraphicsTest, AWindowPastWhatTheDeviceMakesComesDownToIt) {
     ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
-    gpu::test::reset();
     wnd::injectDesktopSize(400, 300);
-    GraphicsSettings s = settings();
-    s.width = 100000;
-    s.height = 300;
-    RenderWindow window(L"oversize", s);
-    ASSERT_NE(s.windowHandle, nullptr);
-    beginCapture();
-    graphics = new GraphicsManager(s);
-    const std::string out = endCapture();
-    EXPECT_NE(out.find("trying safe mode with desktop res 400 300\n"), std::string::npos) << out;
-    EXPECT_EQ(graphics->settings.width, 400);
-    EXPECT_EQ(graphics->settings.height, 300);
-    int cw = 0, ch = 0;
-    wnd::getClientSize(s.windowHandle, cw, ch);
-    EXPECT_EQ(cw, 400);
-    EXPECT_EQ(ch, 300);
-    const float green[4] = {0, 1, 0, 1};
-    graphics->clearColor(green);
-    const gpu::test::Pixel p = backBufferPixel(399, 299);
-    EXPECT_EQ(p.g, 255);
-    EXPECT_EQ(p.r, 0);
-    // The device lives on the window: it goes first.
-    delete graphics;
-    graphics = nullptr;
+    const struct {
+        int width, height;
+        int usedWidth, usedHeight;
+        const char* warning;   // null: none
+    } rows[] = {
+        {300, 200, 256, 200, "[VIDEO] WIDTH=300 is out of range, using 256\n"},
+        {200, 300, 200, 256, "[VIDEO] HEIGHT=300 is out of range, using 256\n"},
+        {256, 256, 256, 256, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        gpu::test::reset();
+        // A small device, so that its largest back buffer costs little.
+        gpu::test::limitTextureSize(256);
+        GraphicsSettings s = settings();
+        s.width = r.width;
+        s.height = r.height;
+        s.shadowMapSize = 256;
+        RenderWindow window(L"oversize", s);
+        ASSERT_NE(s.windowHandle, nullptr);
+        beginCapture();
+        graphics = new GraphicsManager(s);
+        const std::string out = endCapture();
+        EXPECT_EQ(out.find("safe mode"), std::string::npos) << out;
+        EXPECT_EQ(graphics->settings.width, r.usedWidth);
+        EXPECT_EQ(graphics->settings.height, r.usedHeight);
+        int cw = 0, ch = 0;
+        wnd::getClientSize(s.windowHandle, cw, ch);
+        EXPECT_EQ(cw, r.usedWidth);
+        EXPECT_EQ(ch, r.usedHeight);
+        if (r.warning) {
+            EXPECT_NE(out.find(std::string("WARNING: ") + kVideoFileText + " " + r.warning), std::string::npos) << out;
+            EXPECT_EQ(out.find("out of range"), out.rfind("out of range")) << "one warning\n" << out;
+        } else {
+            EXPECT_EQ(out.find("out of range"), std::string::npos) << out;
+        }
+        const float green[4] = {0, 1, 0, 1};
+        graphics->clearColor(green);
+        const gpu::test::Pixel p = backBufferPixel(r.usedWidth - 1, r.usedHeight - 1);
+        EXPECT_EQ(p.g, 255);
+        EXPECT_EQ(p.r, 0);
+        // The device lives on the window: it goes first.
+        delete graphics;
+        graphics = nullptr;
+    }
+    gpu::test::reset();
+    wnd::clearInjections();
+}
+
+// A first start that fails says why before the retry in safe mode, which then starts a working
+// device at the desktop size.
+TEST_F(GraphicsTest, AFirstStartThatFailsSaysWhyBeforeTheSafeModeRetry) {
+    ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
+    wnd::injectDesktopSize(400, 300);
+    const struct {
+        Call call;   // fails once
+        bool fullscreen;
+        const char* reason;
+    } rows[] = {
+        {Call::CreateDeviceAndSwapChain, false,
+         "ERROR: DX11 Device and swap chain creation FAILED (E_FAIL) for a 64 x 64 back buffer with 1 samples\n"},
+        {Call::EnumOutputs, false, "ERROR: no display output to choose a video mode from\n"},
+        {Call::CreateDevice, false, "ERROR: DX11 Device creation FAILED\n"},
+        {Call::Count, true, "Could not find a suitable video mode\n"},   // no 64 x 64 mode
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.reason);
+        gpu::test::reset();
+        if (r.call != Call::Count) gpu::test::failNext(r.call);
+        wnd::injectDisplayModes({{1280, 720, 60, 1}});
+        GraphicsSettings s = settings();
+        s.fullscreen = r.fullscreen;
+        RenderWindow window(L"first start", s);
+        ASSERT_NE(s.windowHandle, nullptr);
+        beginCapture();
+        graphics = new GraphicsManager(s);
+        const std::string out = endCapture();
+        const size_t reason = out.find(r.reason);
+        const size_t retry = out.find("Could not initialize DirectX11 subsystem, trying safe mode with desktop res 400 300\n");
+        EXPECT_NE(reason, std::string::npos) << out;
+        EXPECT_NE(retry, std::string::npos) << out;
+        EXPECT_LT(reason, retry) << out;
+        EXPECT_EQ(graphics->settings.width, 400);
+        EXPECT_EQ(graphics->settings.height, 300);
+        const float green[4] = {0, 1, 0, 1};
+        graphics->clearColor(green);
+        EXPECT_EQ(backBufferPixel(399, 299).g, 255);
+        delete graphics;
+        graphics = nullptr;
+    }
+    gpu::test::reset();
     wnd::clearInjections();
 }
 
@@ -164,14 +234,13 @@ TEST_F(GraphicsTest, ASafeModeThatFailsTooTellsTheUserWhy) {
     ASSERT_EQ(chdir(SHOWROOM_RUN_DIR), 0);
     EXPECT_EXIT(
         {
-            wnd::injectDesktopSize(100000, 300);
+            wnd::injectDesktopSize(400, 300);
+            gpu::test::failNext(Call::CreateDeviceAndSwapChain, 2);
             GraphicsSettings s = settings();
-            s.width = 100000;
-            s.height = 300;
-            RenderWindow window(L"oversize", s);
+            RenderWindow window(L"no device", s);
             new GraphicsManager(s);
         },
-        ::testing::ExitedWithCode(1), "ERROR: the graphics device could not start, not even in safe mode at 100000x300");
+        ::testing::ExitedWithCode(1), "ERROR: the graphics device could not start, not even in safe mode at 400x300");
 }
 
 TEST_F(GraphicsTest, StateCacheSkipsRepeatedBinds) {

@@ -140,6 +140,9 @@ TEST_F(RearViewMirrorsTest, TargetSizeComesFromTheVideoSettings) {
         {"[MIRROR]\nSIZE=-4\n", false, 0, 0},     {"[MIRROR]\nSIZE=-512\n", false, 0, 0},
         {"[VIDEO]\nWIDTH=64\n", false, 0, 0},
     };
+    // A window the 512-wide target fits in.
+    settings.width = 640;
+    settings.height = 480;
     start();
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.video);
@@ -166,25 +169,51 @@ TEST_F(RearViewMirrorsTest, TargetSizeComesFromTheVideoSettings) {
     }
 }
 
-// A size the device cannot make comes down to the largest mirror target it does, with one
-// warning naming the per-user file and the key, instead of black mirrors.
-TEST_F(RearViewMirrorsTest, AnOversizeTargetComesDownToWhatTheDeviceMakes) {
-    // A small device, so that its largest target costs little.
-    gpu::test::limitTextureSize(1024);
-    start();
-    const std::string out = buildMirrors(kBothMirrors, "[MIRROR]\nSIZE=20000\n");
-    ASSERT_TRUE(mirrors->enabled);
-    const RenderTarget& target = *mirrors->target;
-    ASSERT_TRUE(target.color && target.color->texture && target.depth && target.depth->texture) << out;
-    EXPECT_EQ(target.width, 1024);
-    EXPECT_EQ(target.height, target.width / 4);
-    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-    const std::string warning = "cfg/video.ini [MIRROR] SIZE=20000 is out of range, using " +
-                                std::to_string(target.width) + "\n";
-    const size_t at = out.find(warning);
-    ASSERT_NE(at, std::string::npos) << out;
-    EXPECT_EQ(out.rfind("WARNING: ", at), out.rfind('\n', at) + 1) << out;
-    EXPECT_EQ(out.find("[MIRROR]"), out.rfind("[MIRROR]")) << "one warning\n" << out;
+// A target wider or taller than the window (it shows no more detail) or than the device makes
+// comes down to the largest the picture can use and the device makes, with one warning naming
+// the per-user file and the key, instead of a huge target or black mirrors.
+TEST_F(RearViewMirrorsTest, AnOversizeTargetComesDownToWhatThePictureCanUse) {
+    const struct {
+        int windowWidth, windowHeight;
+        uint32_t widestTexture;
+        int wanted, width;   // the target is width x width / 4
+    } cases[] = {
+        {300, 200, 1024, 20000, 300},   // the window's width
+        {600, 64, 1024, 512, 256},      // the window's height: 256 x 64
+        {300, 200, 128, 20000, 128},    // a device whose widest texture is smaller than the window
+        {300, 200, 1024, 300, 300},     // fits: no warning
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) + " " +
+                     std::to_string(c.wanted));
+        settings.width = c.windowWidth;
+        settings.height = c.windowHeight;
+        // A small device, so that its largest target costs little.
+        gpu::test::limitTextureSize(1024);
+        start();
+        gpu::test::limitTextureSize(c.widestTexture);
+        const std::string out = buildMirrors(kBothMirrors, "[MIRROR]\nSIZE=" + std::to_string(c.wanted) + "\n");
+        ASSERT_TRUE(mirrors->enabled);
+        const RenderTarget& target = *mirrors->target;
+        ASSERT_TRUE(target.color && target.color->texture && target.depth && target.depth->texture) << out;
+        EXPECT_EQ(target.width, c.width);
+        EXPECT_EQ(target.height, c.width / 4);
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+        const std::string warning = "cfg/video.ini [MIRROR] SIZE=" + std::to_string(c.wanted) +
+                                    " is out of range, using " + std::to_string(c.width) + "\n";
+        const size_t at = out.find(warning);
+        if (c.width != c.wanted) {
+            ASSERT_NE(at, std::string::npos) << out;
+            EXPECT_EQ(out.rfind("WARNING: ", at), out.rfind('\n', at) + 1) << out;
+            EXPECT_EQ(out.find("[MIRROR]"), out.rfind("[MIRROR]")) << "one warning\n" << out;
+        } else {
+            EXPECT_EQ(out.find("[MIRROR]"), std::string::npos) << out;
+        }
+        mirrors.reset();
+        car.reset();
+        carRoot.reset();
+        game.reset();
+    }
 }
 
 TEST_F(RearViewMirrorsTest, MissingVideoFileMeansNoMirrors) {

@@ -195,29 +195,41 @@ TEST_F(ShowRoomCameraManagerTest, PostProcessingChoosesThePostProcessingCamera) 
     EXPECT_FLOAT_EQ(manager->mainCamera->cubeMapRenderer.camera.nearPlane, 0.01f);
 }
 
-// A cube side the device cannot make comes down to the largest it does, and a far plane the cube
-// camera cannot draw with into what it can: each with one warning naming the per-user file and
-// the key, and no failed cube map.
+// A cube side larger than the window's larger side (it shows no more detail) or than the device
+// makes comes down to the largest the picture can use and the device makes, a far plane the cube
+// camera cannot draw with into what it can, and a face count past the six faces to six: each
+// with one warning naming the per-user file and the key, and no failed cube map.
 TEST_F(ShowRoomCameraManagerTest, ReflectionSettingsStayWithinWhatTheCubeCameraCanUse) {
     struct Case {
         const char* cube;   // [CUBEMAP] keys
+        uint32_t widestTexture;
         int32_t side;
         float farPlane;
+        int32_t faces;
         const char* warning;   // after "video.ini [CUBEMAP] "; null: none
     };
-    // A small device, so that its largest cube costs little.
-    gpu::test::limitTextureSize(1024);
     const float deepest = 0.01f / std::numeric_limits<float>::epsilon();
     const Case cases[] = {
-        {"SIZE=20000\nFARPLANE=300\n", 1024, 300, "SIZE=20000 is out of range, using 1024\n"},
-        {"SIZE=64\nFARPLANE=0\n", 64, 1, "FARPLANE=0 is out of range, using 1\n"},
-        {"SIZE=64\nFARPLANE=-0.005\n", 64, 1, "FARPLANE=-0.005 is out of range, using 1\n"},
-        {"SIZE=64\nFARPLANE=1e39\n", 64, deepest, "FARPLANE=inf is out of range, using 83886.1\n"},
-        {"SIZE=64\nFARPLANE=350\n", 64, 350, nullptr},
+        {"SIZE=20000\nFARPLANE=300\n", 1024, 300, 300, 1, "SIZE=20000 is out of range, using 300\n"},
+        {"SIZE=301\nFARPLANE=300\n", 1024, 300, 300, 1, "SIZE=301 is out of range, using 300\n"},
+        {"SIZE=300\nFARPLANE=300\n", 1024, 300, 300, 1, nullptr},
+        {"SIZE=64\nFARPLANE=0\n", 1024, 64, 1, 1, "FARPLANE=0 is out of range, using 1\n"},
+        {"SIZE=64\nFARPLANE=-0.005\n", 1024, 64, 1, 1, "FARPLANE=-0.005 is out of range, using 1\n"},
+        {"SIZE=64\nFARPLANE=1e39\n", 1024, 64, deepest, 1, "FARPLANE=inf is out of range, using 83886.1\n"},
+        {"SIZE=64\nFARPLANE=350\nFACES_PER_FRAME=10\n", 1024, 64, 350, 6,
+         "FACES_PER_FRAME=10 is out of range, using 6\n"},
+        {"SIZE=64\nFARPLANE=350\n", 1024, 64, 350, 1, nullptr},
     };
+    // A small window and device, so that the largest cube costs little.
+    settings.width = 300;
+    settings.height = 200;
+    gpu::test::limitTextureSize(1024);
+    start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cube);
-        write("cfg/video.ini", std::string("[POST_PROCESS]\nENABLED=0\n[CUBEMAP]\nFACES_PER_FRAME=1\n") + c.cube);
+        gpu::test::limitTextureSize(c.widestTexture);
+        // The first of two keys counts: the case's face count wins over the default one.
+        write("cfg/video.ini", std::string("[POST_PROCESS]\nENABLED=0\n[CUBEMAP]\n") + c.cube + "FACES_PER_FRAME=1\n");
         const std::string out = gametest::captured([&] { makeManager(false); });
         CubeMap* cube = manager->mainCamera->cubeMap.get();
         ASSERT_TRUE(cube && cube->target);
@@ -225,6 +237,7 @@ TEST_F(ShowRoomCameraManagerTest, ReflectionSettingsStayWithinWhatTheCubeCameraC
         const int32_t side = cube->target->size;
         EXPECT_EQ(side, c.side);
         EXPECT_FLOAT_EQ(manager->mainCamera->cubeMapRenderer.camera.farPlane, c.farPlane);
+        EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, c.faces);
         EXPECT_EQ(out.find("ERROR: FAILED TO CREATE CUBE"), std::string::npos) << out;
         const size_t at = out.find("[CUBEMAP]");
         if (c.warning) {

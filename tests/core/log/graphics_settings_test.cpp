@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/graphics_settings.h"
+#include "core/ini_reader.h"
 #include "tests/support/temp_folder.h"
 
 using testing_support::TempFolder;
@@ -35,6 +36,8 @@ TEST(GraphicsSettings, MissingKeysReadAsZeroNotAsDefaults) {
     EXPECT_EQ(s.quality, 0);
     EXPECT_EQ(s.glare, 0);
     EXPECT_EQ(s.dof, 0);
+    // No per-user file: the working folder's copy is what was read, and what warnings name.
+    EXPECT_EQ(s.sourceFile, L"cfg/video.ini");
 }
 
 TEST(GraphicsSettings, ReadsEveryKeyFromThePerUserFile) {
@@ -61,6 +64,8 @@ TEST(GraphicsSettings, ReadsEveryKeyFromThePerUserFile) {
     EXPECT_EQ(s.quality, 2);
     EXPECT_EQ(s.glare, 3);
     EXPECT_EQ(s.dof, 1);
+    EXPECT_EQ(s.sourceFile, INIReaderDocuments::userPath(L"cfg/video.ini"));
+    EXPECT_NE(s.sourceFile, L"cfg/video.ini");
 }
 
 TEST(GraphicsSettings, NoFileGivesAZeroSizedWindowedRecord) {

@@ -103,26 +103,41 @@ TEST(RenderWindowCreation, PrintsOnlyTheSizeLineAndFillsTheSettings) {
     wnd::clearInjections();
 }
 
-TEST(RenderWindowCreation, ASizeNoWindowCanUseFallsBackToTheDefault) {
+// A size too small for a usable window falls back to the default (the desktop's in full screen),
+// and a side past what the display makes comes down to the largest it does, so that the device
+// is started for the window that exists. One warning names the file the settings were read from
+// and the size used.
+TEST(RenderWindowCreation, ASizeNoWindowCanUseComesToOneItCan) {
     ASSERT_TRUE(wnd::initVideo());
+    const int most = wnd::kMaxClientSide;
     const struct {
         int width, height;
         bool fullscreen;
         int desktopWidth, desktopHeight;
         int usedWidth, usedHeight;
+        const char* warning;   // after "WARNING: elsewhere/cfg/video.ini "; null: none
     } rows[] = {
-        {0, 0, false, 1920, 1080, 1680, 1050},      // a damaged file reads as 0 x 0
-        {1, 1, false, 1920, 1080, 1680, 1050},
-        {800, 40, false, 1920, 1080, 1680, 1050},
-        {0, 0, false, 1280, 800, 1280, 800},        // no larger than the desktop
-        {0, 0, true, 1280, 800, 1280, 800},         // full screen: the desktop
-        {64, 64, false, 1920, 1080, 64, 64},        // the smallest usable size stays
+        // A damaged file reads as 0 x 0.
+        {0, 0, false, 1920, 1080, 1680, 1050, "asks for a 0 x 0 window, using 1680 x 1050\n"},
+        {1, 1, false, 1920, 1080, 1680, 1050, "asks for a 1 x 1 window, using 1680 x 1050\n"},
+        {800, 40, false, 1920, 1080, 1680, 1050, "asks for a 800 x 40 window, using 1680 x 1050\n"},
+        // No larger than the desktop; in full screen the desktop.
+        {0, 0, false, 1280, 800, 1280, 800, "asks for a 0 x 0 window, using 1280 x 800\n"},
+        {0, 0, true, 1280, 800, 1280, 800, "asks for a 0 x 0 window, using 1280 x 800\n"},
+        // The smallest usable size and the largest the display makes stay.
+        {64, 64, false, 1920, 1080, 64, 64, nullptr},
+        {most, 64, false, 1920, 1080, most, 64, nullptr},
+        {100000, 64, false, 1920, 1080, most, 64, "[VIDEO] WIDTH=100000 is out of range, using 16384\n"},
+        {64, most + 1, false, 1920, 1080, 64, most, "[VIDEO] HEIGHT=16385 is out of range, using 16384\n"},
+        // Too small on one side: the default size, with the one warning that says so.
+        {100000, 0, false, 1920, 1080, 1680, 1050, "asks for a 100000 x 0 window, using 1680 x 1050\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
         wnd::injectDesktopSize(r.desktopWidth, r.desktopHeight);
         GraphicsSettings settings = windowedSettings(r.width, r.height);
         settings.fullscreen = r.fullscreen;
+        settings.sourceFile = L"elsewhere/cfg/video.ini";
         std::fflush(stdout);
         testing::internal::CaptureStdout();
         RenderWindow w(L"fallback", settings);
@@ -135,12 +150,12 @@ TEST(RenderWindowCreation, ASizeNoWindowCanUseFallsBackToTheDefault) {
         wnd::getClientSize(w.handle, cw, ch);
         EXPECT_EQ(cw, r.usedWidth);
         EXPECT_EQ(ch, r.usedHeight);
-        const bool fellBack = r.usedWidth != r.width || r.usedHeight != r.height;
-        const std::string warning = "/cfg/video.ini asks for a " + std::to_string(r.width) + " x " +
-                                    std::to_string(r.height) + " window, using " + std::to_string(r.usedWidth) +
-                                    " x " + std::to_string(r.usedHeight) + "\n";
-        EXPECT_EQ(out.find("WARNING: ") == 0 && out.find(warning) != std::string::npos, fellBack) << out;
-        EXPECT_EQ(out.find("WARNING"), out.rfind("WARNING")) << out;
+        if (r.warning) {
+            EXPECT_EQ(out.find(std::string("WARNING: elsewhere/cfg/video.ini ") + r.warning), 0u) << out;
+            EXPECT_EQ(out.find("WARNING"), out.rfind("WARNING")) << out;
+        } else {
+            EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        }
     }
     wnd::clearInjections();
 }
