@@ -361,6 +361,23 @@ INIReaderDocuments::INIReaderDocuments(const std::wstring& relativeName, bool cr
 
 INIReaderDocuments::~INIReaderDocuments() = default;
 
+namespace {
+
+// The base folder that the folder settings name (empty for the bypass: the folder itself), with a
+// trailing separator. A relative name lies in the folder that holds those settings (empty: the
+// working folder), not wherever the start-up redirect moves the working folder later, so it is
+// made absolute now: the seeding, every read and every save then name one file.
+std::wstring namedBaseFolder(const std::wstring& name, const std::wstring& settingsHolder) {
+    std::wstring folder = name;
+    if (!Path::isAbsolute(name) && !settingsHolder.empty())
+        folder = name.empty() ? settingsHolder : settingsHolder + L"/" + name;
+    folder = Path::absolute(folder);
+    if (!folder.empty() && folder.back() != L'/') folder += L'/';
+    return folder;
+}
+
+}  // namespace
+
 std::wstring INIReaderDocuments::resolveBaseFolder() {
     ReaderState& s = state();
     {
@@ -370,16 +387,14 @@ std::wstring INIReaderDocuments::resolveBaseFolder() {
     // The first call in the process works the base folder out; it never changes after. A start
     // folder that only redirects to the install takes the install's choice, so that the files are
     // read and written where the install keeps them.
-    std::wstring folderSettings = L"system/cfg/inireaderdocuments.ini";
-    if (!Path::fileExists(folderSettings)) {
-        const std::wstring install = redirectTarget();
-        if (!install.empty()) folderSettings = install + L"/" + folderSettings;
-    }
-    INIReader settings(folderSettings);
+    const std::wstring folderSettingsName = L"system/cfg/inireaderdocuments.ini";
+    std::wstring settingsHolder;  // the folder whose settings name the base; empty: the working folder
+    if (!Path::fileExists(folderSettingsName)) settingsHolder = redirectTarget();
+    INIReader settings(settingsHolder.empty() ? folderSettingsName : settingsHolder + L"/" + folderSettingsName);
     std::wstring base = Path::getDocumentsPath() + L"/" + settings.getString(L"FOLDER", L"PROGRAM_NAME") + L"/";
-    if (settings.getInt(L"FOLDER", L"BYPASS_DOCUMENT_FOLDER") == 1) base.clear();
+    if (settings.getInt(L"FOLDER", L"BYPASS_DOCUMENT_FOLDER") == 1) base = namedBaseFolder(L"", settingsHolder);
     const std::wstring custom = settings.getString(L"FOLDER", L"CUSTOM_PATH");
-    if (!custom.empty()) base = custom + L"/";
+    if (!custom.empty()) base = namedBaseFolder(custom, settingsHolder);
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.documentsBaseReady) {
         s.documentsBase = base;

@@ -76,7 +76,9 @@ public:
     static std::wstring baseFolder();
     // The per-user base folder, worked out now when no reader has done it yet. When the working
     // folder has no "system/cfg/inireaderdocuments.ini", the one of the folder its "redirect.ini"
-    // points to counts.
+    // points to counts. The bypass and a relative CUSTOM_PATH name folders of the folder that
+    // holds that file; they come out absolute, so a later change of the working folder moves no
+    // per-user file.
     static std::wstring resolveBaseFolder();
     // The per-user path of a relative name such as "cfg/video.ini": the per-user base folder
     // followed by the name. Reading, the seeding of the defaults and every write of a per-user

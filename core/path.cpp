@@ -49,6 +49,15 @@ void Path::createFolder(const std::wstring& path) {
     os::createFolder(path);  // a failure is ignored
 }
 
+bool Path::isAbsolute(const std::wstring& path) { return !path.empty() && (path.front() == L'/' || path.front() == L'\\'); }
+
+std::wstring Path::absolute(const std::wstring& path) {
+    if (isAbsolute(path)) return path;
+    const std::wstring working = os::getWorkingFolder();
+    if (working.empty() || path.empty()) return working.empty() ? path : working;
+    return working.back() == L'/' ? working + path : working + L"/" + path;
+}
+
 std::wstring Path::getDocumentsPath() { return os::documentsFolder(); }
 
 bool Path::isSingleFolderName(const std::wstring& name) {

@@ -17,6 +17,13 @@ struct Path {
     static std::vector<std::wstring> getFolders(const std::wstring& pattern);
     // One folder level; missing parents are not created and failures are ignored.
     static void createFolder(const std::wstring& path);
+    // The path as the working folder sees it now, so that a later change of the working folder
+    // leaves it naming the same place: itself when it begins with a separator, else the working
+    // folder followed by it (the working folder alone for an empty path). Unchanged when the
+    // working folder cannot be told.
+    static std::wstring absolute(const std::wstring& path);
+    // Begins with a separator: names the same place whatever the working folder.
+    static bool isAbsolute(const std::wstring& path);
     // The user's Documents folder, without a trailing separator; never empty.
     static std::wstring getDocumentsPath();
     // One folder name that stays below the folder it is appended to: not empty, not "." or "..",

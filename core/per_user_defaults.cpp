@@ -27,6 +27,8 @@ void copyPerUserDefaults(const std::wstring& installFolder) {
     if (INIReaderDocuments::resolveBaseFolder().empty()) return;
     const std::wstring userFolder = INIReaderDocuments::userPath(kSettingsFolder);
     const std::wstring defaultsFolder = (installFolder.empty() ? L"" : installFolder + L"/") + kSettingsFolder;
+    // The per-user files are the install's own (the bypass): there is nothing to copy.
+    if (os::sameEntry(userFolder, defaultsFolder)) return;
     createFolders(userFolder);
     if (!os::isFolder(userFolder)) {
         os::print("ERROR: cannot create the settings folder %S\n", userFolder.c_str());

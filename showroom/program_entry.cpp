@@ -141,8 +141,8 @@ int runShowroom(GraphicsSettings& settings, bool pictureMode) {
 }
 
 void prepareSettings(GraphicsSettings& settings) {
-    // The defaults come from the install's own folder; the per-user folder is still worked out
-    // in the start folder, as the first per-user read below would.
+    // The defaults come from the install's own folder. The per-user folder is worked out here,
+    // before the redirect moves the working folder, and names the same folder after it.
     copyPerUserDefaults(redirectTarget());
     settings.load();
     applyRedirect();

@@ -161,6 +161,12 @@ bool isFolder(const std::wstring& path) {
     return ::stat(nativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool sameEntry(const std::wstring& a, const std::wstring& b) {
+    struct stat first {}, second {};
+    return ::stat(nativePath(a).c_str(), &first) == 0 && ::stat(nativePath(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool fileOpens(const std::wstring& path) {
     std::FILE* f = openFile(path, "rb");
     if (!f) return false;

@@ -22,6 +22,8 @@ std::FILE* openFile(const std::wstring& path, const char* mode);
 // A regular file (not a folder) that opens for reading.
 bool fileOpens(const std::wstring& path);
 bool isFolder(const std::wstring& path);
+// Both paths name one existing file or folder, however each is spelled.
+bool sameEntry(const std::wstring& a, const std::wstring& b);
 // The whole file as raw bytes; false (and bytes empty) when it does not open.
 bool readWholeFile(const std::wstring& path, std::string& bytes);
 

@@ -112,8 +112,9 @@ void ShowroomGUI::readStartSettings() {
     if (start.hasKey(L"SHOWROOM", L"BLOCK_ENTER_KEY")) blockEnterKey = start.getInt(L"SHOWROOM", L"BLOCK_ENTER_KEY") != 0;
     INIReaderDocuments skin(L"cfg/showroom_start.ini");
     // A name the car refuses as a skin folder is no choice of the user's: the exit does not
-    // store it over what race.ini holds.
+    // store it over what race.ini holds, but still stores the filter.
     const std::wstring name = skin.getString(L"SHOWROOM", L"SKIN");
+    startNamedSkin = !name.empty();
     if (Path::isSingleFolderName(name)) rememberedSkin = name;
 }
 

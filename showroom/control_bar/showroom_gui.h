@@ -109,6 +109,8 @@ public:
     float targetY = 0;
     float slideHoldTimer = 3.0f;
     std::wstring rememberedSkin;
+    // The start file named a skin, taken or refused: the exit stores the filter beside it.
+    bool startNamedSkin = false;
 
 private:
     void readStartSettings();

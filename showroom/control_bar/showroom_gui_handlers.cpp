@@ -99,9 +99,9 @@ void ShowroomGUI::handleKeys() {
 }
 
 void ShowroomGUI::writeRememberedSettings() {
-    // Nothing remembered: the user never chose, so nothing of theirs is overwritten.
-    if (rememberedSkin.empty()) return;
+    // No skin named or set: the user never chose, so nothing of theirs is overwritten.
+    if (rememberedSkin.empty() && !startNamedSkin) return;
     // Failures (no folder, read-only file) leave the files as they were and are reported.
     writeUserSetting(L"POST_PROCESS", L"FILTER", filterSpinner->getSelectedItem(), L"video.ini");
-    writeUserSetting(L"CAR_0", L"SKIN", rememberedSkin, L"race.ini");
+    if (!rememberedSkin.empty()) writeUserSetting(L"CAR_0", L"SKIN", rememberedSkin, L"race.ini");
 }

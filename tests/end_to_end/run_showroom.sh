@@ -15,6 +15,8 @@
 #   run_showroom.sh cut_start_settings <program> <run folder> <preview_check>
 #   run_showroom.sh redirected_install <program> <run folder>
 #   run_showroom.sh oversize_video_settings <program> <run folder>
+#   run_showroom.sh redirected_custom_path <program> <run folder>
+#   run_showroom.sh redirected_bypass <program> <run folder>
 set -u
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
@@ -155,7 +157,7 @@ quit_viewer() {
 # First start of a new user: a screenshot, a step of the filter list (its plus button at
 # 1280 x 720), the exposure up while the camera is stored with F9, then quit.
 drive_first_start() {
-    local start="$HOME/Documents/Velquor/cfg/showroom_start.ini" stored
+    local start="${E2E_USER_CFG:-$HOME/Documents/Velquor/cfg}/showroom_start.ini" stored
     "$program" &
     viewer=$!
     # The pointer rests on the filter list's plus button from the start: in the bar's band at the
@@ -191,6 +193,22 @@ png_size() {
 
 start_key() {
     sed -n "s/^$1=//p" cfg/showroom_start.ini | head -n 1 | tr -d '\r'
+}
+
+# The first start from a folder that holds only redirect.ini, which points to the install; the
+# filter and the camera it stores land in $user_cfg ($filter is the stored filter).
+first_start_through_redirect() {
+    mkdir -p "$work/start"
+    printf '[REDIRECT]\nPATH=%s\n' "$work/run" >"$work/start/redirect.ini"
+    export E2E_START_FOLDER="$work/start"
+    cd "$E2E_START_FOLDER" || exit 1
+    drive drive_first_start
+    status=$?
+    [ "$status" -eq 0 ] || fail "first start: exit status $status"
+    grep -F "WARNING: cannot save" "$log" && fail "a setting was not stored"
+    filter=$(ini_key "$user_cfg/video.ini" FILTER)
+    [ -n "$filter" ] && [ "$filter" != default ] || fail "the changed filter was not stored in $user_cfg: '$filter'"
+    [ -n "$(ini_key "$user_cfg/showroom_start.ini" CUSTOM_CAMERA_POSITION)" ] || fail "F9 stored no camera in $user_cfg"
 }
 
 if [[ $scenario == drive_* ]]; then
@@ -238,22 +256,49 @@ redirected_install)
     # A start folder that holds only redirect.ini: the user's changes are stored in the per-user
     # folder the install names, and the next start reads them from there.
     user_cfg="$HOME/Documents/Velquor/cfg"
-    mkdir -p "$work/start"
-    printf '[REDIRECT]\nPATH=%s\n' "$work/run" >"$work/start/redirect.ini"
-    export E2E_START_FOLDER="$work/start"
-    cd "$E2E_START_FOLDER" || exit 1
-    drive drive_first_start
-    status=$?
-    [ "$status" -eq 0 ] || fail "first start: exit status $status"
-    grep -F "WARNING: cannot save" "$log" && fail "a setting was not stored"
-    filter=$(ini_key "$user_cfg/video.ini" FILTER)
-    [ -n "$filter" ] && [ "$filter" != default ] || fail "the changed filter was not stored in $user_cfg: '$filter'"
-    [ -n "$(ini_key "$user_cfg/showroom_start.ini" CUSTOM_CAMERA_POSITION)" ] || fail "F9 stored no camera in $user_cfg"
+    first_start_through_redirect
     [ -n "$(ini_key "$user_cfg/showroom_start.ini" CAR)" ] || fail "the stored start settings are not the seeded ones"
     timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
     status=$?
     [ "$status" -eq 0 ] || fail "second start: exit status $status"
     grep -qF "LOADING PP SET:$filter" "$log" || fail "the second start did not load the stored filter $filter"
+    ;;
+redirected_custom_path | redirected_bypass)
+    # The install's folder settings put the per-user folder inside the install: a relative
+    # CUSTOM_PATH, or the bypass (the install's own cfg/). Started from a folder that holds only
+    # redirect.ini, both starts read and store there. With the bypass the start file also names a
+    # skin the viewer refuses: the changed filter is stored all the same, the refused skin is not.
+    install_settings="$work/run/system/cfg/inireaderdocuments.ini"
+    if [ "$scenario" = redirected_custom_path ]; then
+        sed -i 's/^CUSTOM_PATH=.*/CUSTOM_PATH=userdata/' "$install_settings"
+        export E2E_USER_CFG="$work/run/userdata/cfg"
+    else
+        sed -i 's/^BYPASS_DOCUMENT_FOLDER=.*/BYPASS_DOCUMENT_FOLDER=1/' "$install_settings"
+        export E2E_USER_CFG="$work/run/cfg"
+        sed -i 's/^SKIN=.*/SKIN=..\/skins/' "$E2E_USER_CFG/showroom_start.ini"
+        race_before=$(cat "$E2E_USER_CFG/race.ini")
+    fi
+    user_cfg=$E2E_USER_CFG
+    first_start_through_redirect
+    # The stored size is the default one: only the warning tells that none was read.
+    grep -F "asks for a 0 x 0 window" "$log" && fail "first start: the video settings were not read"
+    [ -z "$(ls -A "$work/start" | grep -v '^redirect.ini$')" ] || fail "settings were written into the start folder: $(ls -A "$work/start")"
+    [ ! -e "$HOME/Documents/Velquor/cfg" ] || fail "settings were written into the Documents folder"
+    [ "$(ini_key "$user_cfg/showroom_start.ini" CAR)" = "$(ini_key "$work/run/cfg/showroom_start.ini" CAR)" ] ||
+        fail "the start settings in $user_cfg are not the seeded ones"
+    if [ "$scenario" = redirected_bypass ]; then
+        grep -qF 'skin name "../skins" is not a folder name' "$log" || fail "the refused skin was not reported"
+        [ "$(cat "$user_cfg/race.ini")" = "$race_before" ] || fail "race.ini changed: $(cat "$user_cfg/race.ini")"
+    fi
+    camera=$(ini_key "$user_cfg/showroom_start.ini" CUSTOM_CAMERA_POSITION)
+    drive drive_second_start
+    status=$?
+    [ "$status" -eq 0 ] || fail "second start: exit status $status"
+    grep -F "WARNING: cannot save" "$log" && fail "a setting was not stored on the second start"
+    grep -F "asks for a 0 x 0 window" "$log" && fail "second start: the video settings were not read"
+    grep -qF "Geometry: 1280x720" "$work/geometry" || fail "second start: window $(cat "$work/geometry")"
+    grep -qF "LOADING PP SET:$filter" "$log" || fail "the second start did not load the stored filter $filter"
+    [ "$(ini_key "$user_cfg/showroom_start.ini" CUSTOM_CAMERA_POSITION)" = "$camera" ] || fail "the stored camera changed"
     ;;
 fatal_end)
     # Without the default post-processing set the viewer cannot go on: the user sees why.

@@ -174,6 +174,20 @@ TEST(OsFolders, CreateFolderMakesOneLevel) {
     EXPECT_FALSE(os::createFolder(L""));
 }
 
+TEST(OsFolders, SameEntryHoweverSpelled) {
+    TempFolder folder;
+    folder.write("install/cfg/video.ini", "x");
+    folder.write("install/userdata/cfg/video.ini", "x");
+    const std::wstring start = os::getWorkingFolder();
+    EXPECT_TRUE(os::sameEntry(L"install/cfg/", start + L"/install/cfg/"));
+    EXPECT_TRUE(os::sameEntry(L"install//cfg", L"./install/userdata/../cfg"));
+    EXPECT_TRUE(os::sameEntry(L"INSTALL\\cfg\\video.ini", L"install/cfg/video.ini"));  // as the OS edge matches names
+    EXPECT_FALSE(os::sameEntry(L"install/cfg", L"install/userdata/cfg"));
+    EXPECT_FALSE(os::sameEntry(L"install/cfg/video.ini", L"install/userdata/cfg/video.ini"));  // equal content only
+    EXPECT_FALSE(os::sameEntry(L"nowhere", L"nowhere"));
+    EXPECT_FALSE(os::sameEntry(L"", L""));
+}
+
 TEST(OsWorkingFolder, GetAndSet) {
     TempFolder folder;
     const std::wstring start = os::getWorkingFolder();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/text.h"
 #include "gui/active_button.h"
 #include "gui/custom_spinner.h"
 #include "gui/spinner.h"
@@ -304,6 +305,21 @@ TEST_F(ControlBarHandlersTest, ExitDoesNotStoreARefusedSkinName) {
     folder.write("Documents/Velquor/cfg/race.ini", "[CAR_0]\nSKIN=01_ember_red\n");
     destroyBar();
     EXPECT_EQ(readUserFile("race.ini"), "[CAR_0]\nSKIN=01_ember_red\n");
+}
+
+// A refused skin name still leaves the filter the user chose stored, as a remembered skin would.
+TEST_F(ControlBarHandlersTest, ExitStoresTheFilterBesideARefusedSkinName) {
+    build("SKIN=../../../cfg\n");
+    std::filesystem::create_directories(folder.path() / "Documents/Velquor/cfg");
+    folder.write("Documents/Velquor/cfg/video.ini", "[POST_PROCESS]\nFILTER=old\n");
+    folder.write("Documents/Velquor/cfg/race.ini", "[CAR_0]\nSKIN=01_ember_red\n");
+    ASSERT_GT(bar->filterSpinner->items.size(), 1u);
+    bar->filterSpinner->setValue(1);
+    const std::string chosen = toString(bar->filterSpinner->getSelectedItem());
+    const std::string out = gametest::captured([&] { destroyBar(); });
+    EXPECT_EQ(readUserFile("video.ini"), "[POST_PROCESS]\nFILTER=" + chosen + "\n");
+    EXPECT_EQ(readUserFile("race.ini"), "[CAR_0]\nSKIN=01_ember_red\n");
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
 }
 
 TEST_F(ControlBarHandlersTest, ExitLeavesReadOnlySettingsAsTheyAre) {

@@ -2,6 +2,7 @@
 // each test, the picture-mode argument, and the failure path of the entry (no window).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "core/user_settings.h"
 #include "showroom/program_entry.h"
 #include "tests/showroom/game_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -218,5 +220,56 @@ TEST(StartSettings, ARedirectedInstallSeedsReadsAndWritesTheInstallsUserFolder) 
     EXPECT_EQ(video.getString(L"POST_PROCESS", L"FILTER"), L"night");
     EXPECT_EQ(video.getInt(L"VIDEO", L"WIDTH"), 1234);
 }
+
+// The install's folder settings may put the per-user folder in the install itself (the bypass) or
+// in a folder named relative to it. That folder is the one seeded and read at the start and the
+// one the viewer's writes reach after the redirect: one file each.
+struct RedirectedUserFolder {
+    const char* name;
+    const char* settingsFolder;  // the folder whose system/cfg/inireaderdocuments.ini is read
+    const char* folderKeys;
+    const char* userFolder;  // the per-user cfg/ folder, below the start folder
+};
+
+void PrintTo(const RedirectedUserFolder& c, std::ostream* out) { *out << c.name; }
+
+class StartSettingsUserFolder : public testing::TestWithParam<RedirectedUserFolder> {};
+
+TEST_P(StartSettingsUserFolder, ARedirectedInstallReadsAndWritesOneFile) {
+    const RedirectedUserFolder& c = GetParam();
+    testing_support::TempFolder folder;
+    const std::filesystem::path start = std::filesystem::current_path();
+    folder.write("redirect.ini", "[REDIRECT]\nPATH=install\n");
+    folder.write(std::string(c.settingsFolder) + "system/cfg/inireaderdocuments.ini",
+                 std::string("[FOLDER]\nPROGRAM_NAME=Velquor\n") + c.folderKeys);
+    folder.write("install/cfg/video.ini", "[VIDEO]\nWIDTH=1234\nHEIGHT=567\n");
+    folder.write("install/cfg/showroom_start.ini", "[SHOWROOM]\nCAR=gt\nTRACK=hall\n");
+    GraphicsSettings settings;
+    const std::string seeding = gametest::captured([&] { prepareSettings(settings); });
+    EXPECT_EQ(std::filesystem::current_path(), start / "install");
+    EXPECT_EQ(settings.width, 1234) << seeding;
+    EXPECT_EQ(settings.height, 567);
+    const std::filesystem::path userFolder = start / c.userFolder;
+    EXPECT_EQ(userSettingsFile(L"showroom_start.ini"), (userFolder / "showroom_start.ini").wstring());
+    // What the viewer stores after the redirect, the next read finds, beside the seeded keys.
+    bool stored = false;
+    const std::string saving = gametest::captured(
+        [&] { stored = writeUserSetting(L"PREVIEW_MODE", L"CUSTOM_CAMERA_POSITION", L"1,2,3", L"showroom_start.ini"); });
+    EXPECT_TRUE(stored) << saving;
+    INIReaderDocuments startSettings(L"cfg/showroom_start.ini");
+    EXPECT_EQ(startSettings.fileName, (userFolder / "showroom_start.ini").wstring());
+    EXPECT_EQ(startSettings.getString(L"PREVIEW_MODE", L"CUSTOM_CAMERA_POSITION"), L"1,2,3");
+    EXPECT_EQ(startSettings.getString(L"SHOWROOM", L"CAR"), L"gt");
+    EXPECT_EQ(folder.read(std::string(c.userFolder) + "/video.ini"), "[VIDEO]\nWIDTH=1234\nHEIGHT=567\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FolderSettings, StartSettingsUserFolder,
+    testing::Values(RedirectedUserFolder{"InstallsCustomPath", "install/", "CUSTOM_PATH=userdata\n", "install/userdata/cfg"},
+                    RedirectedUserFolder{"InstallsBypass", "install/", "BYPASS_DOCUMENT_FOLDER=1\n", "install/cfg"},
+                    // Settings of the start folder's own name folders of the start folder.
+                    RedirectedUserFolder{"StartFoldersCustomPath", "", "CUSTOM_PATH=userdata\n", "userdata/cfg"},
+                    RedirectedUserFolder{"StartFoldersBypass", "", "BYPASS_DOCUMENT_FOLDER=1\n", "cfg"}),
+    [](const testing::TestParamInfo<RedirectedUserFolder>& info) { return std::string(info.param.name); });
 
 }  // namespace

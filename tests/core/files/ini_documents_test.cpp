@@ -8,6 +8,7 @@
 
 #include "core/ini_reader.h"
 #include "core/text.h"
+#include "platform/os/working_folder.h"
 #include "tests/support/temp_folder.h"
 #include "tools/archive/archive_writer.h"
 
@@ -53,15 +54,43 @@ TEST(IniDocuments, NeitherCopyLeavesTheReaderNotReady) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Documents/Velquor/cfg/none.ini"));
 }
 
+// The working folder of the first per-user read, however the working folder moves later.
 TEST(IniDocuments, BypassUsesTheWorkingFolder) {
     TempFolder folder;
+    const std::wstring start = os::getWorkingFolder();
     folder.write("system/cfg/inireaderdocuments.ini", "[FOLDER]\nPROGRAM_NAME=Velquor\nBYPASS_DOCUMENT_FOLDER=1\n");
     folder.write("Documents/Velquor/cfg/video.ini", "[VIDEO]\nWIDTH=1280\n");
     folder.write("cfg/video.ini", "[VIDEO]\nWIDTH=640\n");
     INIReaderDocuments r(L"cfg/video.ini");
-    EXPECT_EQ(INIReaderDocuments::baseFolder(), L"");
-    EXPECT_EQ(r.fileName, L"cfg/video.ini");
+    EXPECT_EQ(INIReaderDocuments::baseFolder(), start + L"/");
+    EXPECT_EQ(r.fileName, start + L"/cfg/video.ini");
     EXPECT_EQ(r.getInt(L"VIDEO", L"WIDTH"), 640);
+    folder.write("elsewhere/cfg/video.ini", "[VIDEO]\nWIDTH=1\n");
+    std::filesystem::current_path(folder.path() / "elsewhere");
+    INIReaderDocuments later(L"cfg/video.ini");
+    EXPECT_EQ(later.getInt(L"VIDEO", L"WIDTH"), 640);
+}
+
+TEST(IniDocuments, ARelativeCustomPathLiesInTheFolderOfItsSettings) {
+    TempFolder folder;
+    const std::wstring start = os::getWorkingFolder();
+    folder.write("system/cfg/inireaderdocuments.ini", "[FOLDER]\nPROGRAM_NAME=Velquor\nCUSTOM_PATH=userdata/\n");
+    folder.write("userdata/cfg/video.ini", "[VIDEO]\nWIDTH=800\n");
+    EXPECT_EQ(INIReaderDocuments::userPath(L"cfg/video.ini"), start + L"/userdata/cfg/video.ini");
+    folder.write("elsewhere/userdata/cfg/video.ini", "[VIDEO]\nWIDTH=1\n");
+    std::filesystem::current_path(folder.path() / "elsewhere");
+    INIReaderDocuments r(L"cfg/video.ini");
+    EXPECT_EQ(r.fileName, start + L"/userdata/cfg/video.ini");
+    EXPECT_EQ(r.getInt(L"VIDEO", L"WIDTH"), 800);
+}
+
+// A start folder that holds only "redirect.ini": the install's settings name folders of the install.
+TEST(IniDocuments, ARedirectedInstallsRelativeCustomPathLiesInTheInstall) {
+    TempFolder folder;
+    const std::wstring start = os::getWorkingFolder();
+    folder.write("redirect.ini", "[REDIRECT]\nPATH=install\n");
+    folder.write("install/system/cfg/inireaderdocuments.ini", "[FOLDER]\nPROGRAM_NAME=Velquor\nCUSTOM_PATH=userdata\n");
+    EXPECT_EQ(INIReaderDocuments::resolveBaseFolder(), start + L"/install/userdata/");
 }
 
 TEST(IniDocuments, OnlyABypassOfExactlyOneCounts) {

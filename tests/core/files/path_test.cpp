@@ -108,6 +108,25 @@ TEST(PathFolders, CreateFolderOneLevel) {
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "out" / "shots"));
 }
 
+TEST(PathAbsolute, RelativePathsLieInTheWorkingFolderOfTheMoment) {
+    TempFolder folder;
+    const std::wstring start = os::getWorkingFolder();
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"", start},
+        {L"userdata", start + L"/userdata"},
+        {L"install/userdata/", start + L"/install/userdata/"},
+        {L"../up", start + L"/../up"},
+        {L"/abs/olute", L"/abs/olute"},
+        {L"\\abs", L"\\abs"},
+    };
+    for (const auto& [path, absolute] : cases) {
+        EXPECT_EQ(Path::absolute(path), absolute) << toString(path);
+        EXPECT_TRUE(Path::isAbsolute(Path::absolute(path))) << toString(path);
+    }
+    EXPECT_FALSE(Path::isAbsolute(L""));
+    EXPECT_FALSE(Path::isAbsolute(L"c:red"));
+}
+
 TEST(PathDocuments, NeverEmpty) {
     TempFolder folder;
     EXPECT_EQ(Path::getDocumentsPath(), toWString((folder.path() / "Documents").string()));

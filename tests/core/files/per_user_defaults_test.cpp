@@ -79,9 +79,11 @@ TEST(PerUserDefaults, TheWorkingFolderAsUserFolderCopiesNothing) {
     TempFolder folder;
     folder.write("system/cfg/inireaderdocuments.ini", "[FOLDER]\nPROGRAM_NAME=Velquor\nBYPASS_DOCUMENT_FOLDER=1\n");
     folder.write("cfg/video.ini", kVideo);
-    copyPerUserDefaults();
+    folder.write("cfg/race.ini", "");  // an empty file is no user's file to replace with itself
+    EXPECT_EQ(seed(), "");
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Documents"));
     EXPECT_EQ(folder.read("cfg/video.ini"), kVideo);
+    EXPECT_EQ(filesIn(folder.path() / "cfg"), 2);
 }
 
 TEST(PerUserDefaults, AFolderThatCannotBeMadeIsReportedAndTheStartGoesOn) {
