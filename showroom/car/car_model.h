@@ -71,6 +71,9 @@ public:
     std::wstring carName;
     std::wstring modelFile;  // relative to the car folder
     ShowroomSkinManager* skinManager = nullptr;  // lives in the carRoot tree
+    // "model file <path> is damaged: <first fault>" when the reader could not read it whole;
+    // empty otherwise.
+    std::wstring modelDamage;
     // While the car lives, a fatal end names the model file the reader could not read whole.
     std::unique_ptr<CriticalErrorNote> damagedModel;
     std::vector<CarAnimation*> doors;   // owned
