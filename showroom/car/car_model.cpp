@@ -125,14 +125,14 @@ void CarModel::loadModel() {
     const std::wstring modelPath = carFolder() + L"/" + modelFile;
     Node* model = reader.load(modelPath);
     if (!reader.firstError.empty()) {
-        modelDamage = L"model file " + modelPath + L" is damaged: " + os::fromUtf8(reader.firstError);
+        modelDamage = L"model file " + modelPath + L" could not be read whole: " + os::fromUtf8(reader.firstError);
         // The viewer shows what was read; picture mode gives up on its preview and says why then.
         if (!pictureMode)
-            reportToUser("ERROR: " + os::toUtf8(modelDamage) + ", the car shows only what was read before it\n",
+            reportToUser("ERROR: " + os::toUtf8(modelDamage) + "; the car shows only what was read before it\n",
                          ReportDialog::None);
         // A part missing later (a wheel, say) is most likely this fault's doing.
-        damagedModel = std::make_unique<CriticalErrorNote>("While reading model file " + os::toUtf8(modelPath) + ": " +
-                                                           reader.firstError);
+        damagedModelNote = std::make_unique<CriticalErrorNote>("While reading model file " + os::toUtf8(modelPath) +
+                                                               ": " + reader.firstError);
     }
     graphics->compile(model);
 

@@ -310,7 +310,7 @@ damaged_after_wheels)
     status=$?
     [ "$status" -eq 1 ] || fail "picture mode: exit status $status"
     [ -e "$preview" ] && fail "picture mode saved a preview of part of the car"
-    said="^ERROR: picture mode saved no preview: model file $model is damaged: vertex count [0-9]+ does not fit the file$"
+    said="^ERROR: picture mode saved no preview: model file $model could not be read whole: vertex count [0-9]+ does not fit the file$"
     grep -qE "$said" "$work/stderr" || fail "picture mode: the damaged file and its fault are not on standard error"
     grep -qE "$said" "$log" || fail "picture mode: the damaged file and its fault are not in the log"
     : >"$work/stderr"
@@ -318,7 +318,7 @@ damaged_after_wheels)
     status=$?
     [ "$status" -eq 0 ] || fail "viewer: exit status $status"
     [ -s "$(cat "$work/second_shot" 2>/dev/null)" ] || fail "the viewer did not go on drawing"
-    said="^ERROR: model file $model is damaged: vertex count [0-9]+ does not fit the file, the car shows only what was read before it$"
+    said="^ERROR: model file $model could not be read whole: vertex count [0-9]+ does not fit the file; the car shows only what was read before it$"
     grep -qE "$said" "$work/stderr" || fail "viewer: the damaged file and its fault are not on standard error"
     grep -qE "$said" "$log" || fail "viewer: the damaged file and its fault are not in the log"
     ;;
