@@ -3,18 +3,8 @@
 // cbLighting, the sun shadowed by the cascades. Without a diffuse texture the surface takes colour
 // and alpha from its material alone.
 #include "common.glsl"
+#include "material_diffuse.glsl"
 
-layout(std140, binding = 4) uniform cbMaterial {
-    vec4 tzDiffuse;       // 0
-    vec4 tzAmbient;       // 16
-    vec3 tzEmissive;      // 32
-    float tzSpecular;     // 44
-    float tzSpecularEXP;  // 48
-};
-
-layout(binding = 0) uniform sampler2D txDiffuse;
-// Bit n: texture slot n holds a texture (set by the device at each draw).
-uniform uint boundTextureSlots;
 // The cascades' depth-only maps, cascade i in layer i of one array, compared by its sampler (the
 // shadow-comparison one: LESS, bilinear, clamped; see [SAMPLERS]): one lookup gives the lit share
 // of the 2 x 2 texels round the point. Slots 7 and 8 hold the same array for the other cascades.
@@ -60,9 +50,7 @@ float sunVisibility(vec3 worldPos) {
 
 Surface shadeSurface() {
     Surface s;
-    // An empty slot samples (0,0,0,0), which would leave a blended surface without texture
-    // invisible: it counts as white.
-    vec4 texel = (boundTextureSlots & 1u) != 0u ? texture(txDiffuse, vUv) : vec4(1.0);
+    vec4 texel = diffuseTexel(vUv);
     s.albedo = texel * tzDiffuse;
     s.n = normalize(vNormal);
     s.toEye = normalize(cameraPosition - vWorldPos);

@@ -1,11 +1,10 @@
 #version 450 core
 #include "common.glsl"
-
-layout(binding = 0) uniform sampler2D txDiffuse;
+#include "material_diffuse.glsl"
 
 layout(location = 0) in vec2 vUv;
 
-// Depth only; texels below half opacity leave no depth.
+// Depth only; where the surface is below half opaque, as the main pass sees it, it leaves none.
 void main() {
-    if (texture(txDiffuse, vUv).a < 0.5) discard;
+    if (diffuseTexel(vUv).a * tzDiffuse.a < 0.5) discard;
 }

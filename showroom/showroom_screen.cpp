@@ -151,6 +151,7 @@ std::wstring withForwardSlashes(std::wstring path) {
 
 std::wstring ShowroomScreen::previewFailure() const {
     if (cameraManager->screenshotPathSaved) return {};
+    if (!car->modelDamage.empty()) return car->modelDamage;
     if (!previewRequested) return L"the run ended before the preview was due";
     if (cameraManager->screenshotPath.empty()) {
         const std::wstring carName = car->getCarName(), skin = gui->getSelectedSkin();
@@ -175,6 +176,11 @@ void ShowroomScreen::render(float dt) {
 }
 
 void ShowroomScreen::updatePictureMode(float dt) {
+    // A picture of part of the car would pass for the car's preview: there is none to take.
+    if (!car->modelDamage.empty()) {
+        game->requestQuit();
+        return;
+    }
     previewClock += dt;
     if (previewClock <= kPreviewDelay) return;
     if (previewRequested) game->requestQuit();

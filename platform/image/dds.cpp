@@ -211,7 +211,7 @@ void convertPixels(const uint8_t* src, uint32_t width, uint32_t height, const Co
 
 }  // namespace
 
-bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* error) {
+bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* error, std::string* warning) {
     if (size < 4 + kHeaderSize) return fail(error, "DDS: file of " + std::to_string(size) + " bytes is shorter than its header (128)");
     if (rd32(bytes) != kMagic) return fail(error, "DDS: bad magic");
     const uint8_t* h = bytes + 4;
@@ -304,11 +304,17 @@ bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
     const uint64_t available = size - offset;
     // Some writers of palette images state a full chain but store fewer levels: the levels that
     // are there in full are the image (a single slice, or slices that hold exactly those levels).
+    std::string cutShort;
     if (conv.indexed && total > available) {
         uint64_t fitting = 0;
         uint32_t levels = 0;
         while (levels < mips && (fitting + levelBytes(levels)) * arraySize <= available) fitting += levelBytes(levels++);
         if (levels > 0 && (arraySize == 1 || fitting * arraySize == available)) {
+            // Bytes beyond the whole levels are a level cut short, not a writer's habit: the file
+            // was damaged, and the levels before the cut still make the image.
+            if (fitting * arraySize != available)
+                cutShort = "DDS: palette image cut inside mip level " + std::to_string(levels) + ", " +
+                           std::to_string(levels) + " of " + std::to_string(mips) + " levels kept";
             mips = levels;
             perSlice = fitting;
             total = perSlice * arraySize;
@@ -353,6 +359,7 @@ bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* 
         }
     }
     out = std::move(img);
+    if (warning && !cutShort.empty()) *warning = cutShort;
     return true;
 }
 

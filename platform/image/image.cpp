@@ -40,13 +40,14 @@ FileKind probeImageFile(const std::wstring& path) {
     return probeImageMemory(head, n);
 }
 
-bool loadImageMemory(const void* bytes, std::size_t size, Image& out, bool generateMips, std::string* error) {
+bool loadImageMemory(const void* bytes, std::size_t size, Image& out, bool generateMips, std::string* error,
+                     std::string* warning) {
     if (!bytes || size == 0) return fail(error, "no image data (0 bytes)");
     const auto* b = static_cast<const uint8_t*>(bytes);
     Image img;
     bool ok = false;
     switch (probeImageMemory(b, size)) {
-        case FileKind::DDS: ok = decodeDds(b, size, img, error); break;
+        case FileKind::DDS: ok = decodeDds(b, size, img, error, warning); break;
         case FileKind::PNG: ok = decodePng(b, size, img, error); break;
         case FileKind::JPG: ok = decodeJpeg(b, size, img, error); break;
         case FileKind::BMP: ok = decodeBmp(b, size, img, error); break;
@@ -59,7 +60,8 @@ bool loadImageMemory(const void* bytes, std::size_t size, Image& out, bool gener
     return true;
 }
 
-bool loadImageFile(const std::wstring& path, Image& out, bool generateMips, std::string* error) {
+bool loadImageFile(const std::wstring& path, Image& out, bool generateMips, std::string* error,
+                   std::string* warning) {
     if (os::isFolder(path)) return fail(error, narrow(path) + ": is a folder");
     std::FILE* f = os::openFile(path, "rb");
     if (!f) return fail(error, narrow(path) + ": cannot open");
@@ -84,9 +86,10 @@ bool loadImageFile(const std::wstring& path, Image& out, bool generateMips, std:
     }
     std::fclose(f);
     if (tooLarge) return fail(error, narrow(path) + ": file too large for an image");
-    std::string reason;
-    if (!loadImageMemory(bytes.data(), bytes.size(), out, generateMips, &reason))
+    std::string reason, loss;
+    if (!loadImageMemory(bytes.data(), bytes.size(), out, generateMips, &reason, &loss))
         return fail(error, narrow(path) + ": " + reason);
+    if (warning && !loss.empty()) *warning = narrow(path) + ": " + loss;
     return true;
 }
 

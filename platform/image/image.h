@@ -32,10 +32,12 @@ struct Image {
 
 // Decodes PNG, JPEG, BMP or DDS (recognised by content, not by name). Images without mips get a
 // full generated chain when generateMips is set. False on a missing or malformed file, with a
-// reason in error.
-bool loadImageFile(const std::wstring& path, Image& out, bool generateMips, std::string* error = nullptr);
+// reason in error. A damaged file that still gives an image (a palette DDS cut inside a level
+// keeps its whole levels) loads, with what was lost in warning (the path first, from a file).
+bool loadImageFile(const std::wstring& path, Image& out, bool generateMips, std::string* error = nullptr,
+                   std::string* warning = nullptr);
 bool loadImageMemory(const void* bytes, std::size_t size, Image& out, bool generateMips,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, std::string* warning = nullptr);
 // The file kind by content (DDS, PNG, JPG, BMP or Other), without decoding.
 FileKind probeImageFile(const std::wstring& path);
 

@@ -50,7 +50,8 @@ void makeRgba8(Image& out, uint32_t width, uint32_t height, FileKind kind);
 bool decodePng(const uint8_t* bytes, std::size_t size, Image& out, std::string* error);
 bool decodeJpeg(const uint8_t* bytes, std::size_t size, Image& out, std::string* error);
 bool decodeBmp(const uint8_t* bytes, std::size_t size, Image& out, std::string* error);
-bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* error);
+// A file it reads only in part (a palette image cut inside a level) also sets *warning.
+bool decodeDds(const uint8_t* bytes, std::size_t size, Image& out, std::string* error, std::string* warning);
 
 // Encoders get the top mip of slice 0 as RGBA8, tightly packed.
 bool encodePng(const uint8_t* rgba, uint32_t width, uint32_t height, std::vector<uint8_t>& out,

@@ -25,11 +25,15 @@ void MaterialFilterSM::apply(const std::shared_ptr<Material>& material, RenderCo
         shader = skinnedShader;
     } else if (alphaTested) {
         shader = alphaTestedShader;
+        // A material without a diffuse texture empties the slot, which the shader takes as white:
+        // the previous material's texture must not shape this one's shadow.
+        TextureRef diffuse;
         for (const TextureSlot& slot : material->textureSlots) {
             if (slot.slot != 0) continue;
-            graphics->setTexture(0, slot.texture);
+            diffuse = slot.texture;
             break;
         }
+        graphics->setTexture(0, diffuse);
     }
     graphics->setShader(shader);
     graphics->setBlendMode(0);

@@ -1,8 +1,10 @@
 #include "render/device/vrx_texture.h"
 
+#include "core/user_report.h"
 #include "platform/gpu/gpu_image.h"
 #include "platform/image/image.h"
 #include "platform/os/print.h"
+#include "platform/os/utf8.h"
 #include "render/device/vrx_device.h"
 
 namespace {
@@ -34,10 +36,12 @@ vrxTexture* vrxLoadTexture(const std::wstring& path) {
     t->owned = 1;
     t->kind = static_cast<int32_t>(img::probeImageFile(path));
     img::Image image;
-    if (!img::loadImageFile(path, image, true) || !upload(image, gpu::Usage::Default, *t)) {
+    std::string loss;
+    if (!img::loadImageFile(path, image, true, nullptr, &loss) || !upload(image, gpu::Usage::Default, *t)) {
         os::print("ERROR: D3DX11CreateShaderResourceViewFromFileA failed %S\n", path.c_str());
         return t;
     }
+    if (!loss.empty()) os::print("WARNING: %s\n", loss.c_str());
     t->name = path;
     return t;
 }
@@ -47,12 +51,17 @@ vrxTexture* vrxLoadTextureFromMemory(const void* bytes, int32_t size, const std:
     t->owned = 1;
     t->kind = 4;
     img::Image image;
-    std::string reason;
-    if (!img::loadImageMemory(bytes, size > 0 ? static_cast<std::size_t>(size) : 0, image, true, &reason) ||
+    std::string reason, loss;
+    const std::string named = origin.empty() ? "" : os::toUtf8(origin) + ": ";
+    if (!img::loadImageMemory(bytes, size > 0 ? static_cast<std::size_t>(size) : 0, image, true, &reason, &loss) ||
         !upload(image, gpu::Usage::Immutable, *t, &reason)) {
-        if (origin.empty()) os::print("ERROR: D3DX11CreateShaderResourceViewFromMemory failed: %s\n", reason.c_str());
-        else os::print("ERROR: D3DX11CreateShaderResourceViewFromMemory failed: %S: %s\n", origin.c_str(), reason.c_str());
+        const std::string line = "ERROR: D3DX11CreateShaderResourceViewFromMemory failed: " + named + reason + "\n";
+        // An image with an origin is content the user put there: its failure is the user's to see.
+        if (origin.empty()) os::print("%s", line.c_str());
+        else reportToUser(line, ReportDialog::None);
+        return t;
     }
+    if (!loss.empty()) os::print("WARNING: %s%s\n", named.c_str(), loss.c_str());
     return t;
 }
 

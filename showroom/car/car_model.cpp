@@ -4,6 +4,7 @@
 #include "audio/audio_event.h"
 #include "core/ini_reader.h"
 #include "core/path.h"
+#include "core/user_report.h"
 #include "platform/os/print.h"
 #include "platform/os/utf8.h"
 #include "render/graphics_manager.h"
@@ -123,10 +124,16 @@ void CarModel::loadModel() {
 
     const std::wstring modelPath = carFolder() + L"/" + modelFile;
     Node* model = reader.load(modelPath);
-    // A part missing later (a wheel, say) is most likely this fault's doing.
-    if (!reader.firstError.empty())
-        damagedModel = std::make_unique<CriticalErrorNote>("While reading model file " + os::toUtf8(modelPath) + ": " +
-                                                           reader.firstError);
+    if (!reader.firstError.empty()) {
+        modelDamage = L"model file " + modelPath + L" could not be read whole: " + os::fromUtf8(reader.firstError);
+        // The viewer shows what was read; picture mode gives up on its preview and says why then.
+        if (!pictureMode)
+            reportToUser("ERROR: " + os::toUtf8(modelDamage) + "; the car shows only what was read before it\n",
+                         ReportDialog::None);
+        // A part missing later (a wheel, say) is most likely this fault's doing.
+        damagedModelNote = std::make_unique<CriticalErrorNote>("While reading model file " + os::toUtf8(modelPath) +
+                                                               ": " + reader.firstError);
+    }
     graphics->compile(model);
 
     skinManager = new ShowroomSkinManager(graphics);

@@ -71,8 +71,10 @@ public:
     std::wstring carName;
     std::wstring modelFile;  // relative to the car folder
     ShowroomSkinManager* skinManager = nullptr;  // lives in the carRoot tree
+    // "model file <path> could not be read whole: <first fault>"; empty when it was.
+    std::wstring modelDamage;
     // While the car lives, a fatal end names the model file the reader could not read whole.
-    std::unique_ptr<CriticalErrorNote> damagedModel;
+    std::unique_ptr<CriticalErrorNote> damagedModelNote;
     std::vector<CarAnimation*> doors;   // owned
     std::vector<CarAnimation*> wings;   // owned
     std::vector<CarAnimation*> extras;  // owned

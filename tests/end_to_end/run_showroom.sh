@@ -10,6 +10,7 @@
 #   run_showroom.sh fatal_end       <program> <run folder>
 #   run_showroom.sh missing_shader  <program> <run folder>
 #   run_showroom.sh damaged_model   <program> <run folder>
+#   run_showroom.sh damaged_after_wheels <program> <run folder>
 #   run_showroom.sh picture_mode_without_skin <program> <run folder>
 #   run_showroom.sh picture_mode_never_waits <program> <run folder>
 #   run_showroom.sh cut_start_settings <program> <run folder> <preview_check>
@@ -333,6 +334,39 @@ damaged_model)
     grep -qF "COULD NOT FIND WHEEL OBJECT" "$work/stderr" || fail "the missing wheel is not on standard error"
     grep -qE "^While reading model file $model: .* does not fit the file$" "$work/stderr" ||
         fail "the damaged file and its first fault are not on standard error"
+    ;;
+damaged_after_wheels)
+    # The car's model cut inside a mesh that follows its wheels: nothing the viewer needs is
+    # missing, yet the car is not whole. Picture mode saves no picture of part of the car and
+    # says why; the viewer goes on with what was read and says which model is damaged and how.
+    car=$(start_key CAR)
+    skin=$(start_key SKIN)
+    model_file=$(ini_key "content/cars/$car/data/lods.ini" FILE)
+    model="content/cars/$car/$model_file"
+    preview="content/cars/$car/skins/$skin/preview_original.jpg"
+    # The mesh record: its name, child count, active byte, three flags and vertex count, then
+    # 44 bytes a vertex. The cut falls inside its eleventh vertex.
+    at=$(grep -obUaF CABIN_TUB "$model" | head -n 1 | cut -d: -f1)
+    [ -n "$at" ] || fail "no mesh CABIN_TUB in $model"
+    grep -obUaF WHEEL_LR "$model" | head -n 1 | awk -F: -v at="$at" '$1 < at { ok = 1 } END { exit !ok }' ||
+        fail "the wheels do not come before the cut"
+    truncate -s $((at + 9 + 4 + 1 + 3 + 4 + 44 * 10 + 7)) "$model"
+    rm -f "$preview"
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || fail "picture mode: exit status $status"
+    [ -e "$preview" ] && fail "picture mode saved a preview of part of the car"
+    said="^ERROR: picture mode saved no preview: model file $model could not be read whole: vertex count [0-9]+ does not fit the file$"
+    grep -qE "$said" "$work/stderr" || fail "picture mode: the damaged file and its fault are not on standard error"
+    grep -qE "$said" "$log" || fail "picture mode: the damaged file and its fault are not in the log"
+    : >"$work/stderr"
+    drive drive_second_start
+    status=$?
+    [ "$status" -eq 0 ] || fail "viewer: exit status $status"
+    [ -s "$(cat "$work/second_shot" 2>/dev/null)" ] || fail "the viewer did not go on drawing"
+    said="^ERROR: model file $model could not be read whole: vertex count [0-9]+ does not fit the file; the car shows only what was read before it$"
+    grep -qE "$said" "$work/stderr" || fail "viewer: the damaged file and its fault are not on standard error"
+    grep -qE "$said" "$log" || fail "viewer: the damaged file and its fault are not in the log"
     ;;
 picture_mode_without_skin)
     # Start settings that name no skin, then a car without skin folders: said once, with the

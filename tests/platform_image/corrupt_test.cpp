@@ -251,6 +251,55 @@ TEST(CorruptImage, DdsFields) {
     expectRefused(imagetools::ddsBytes(p8), "palette image of 16 bits, data short of 8 bits", "palette image of 16 bits per pixel");
 }
 
+// A palette image cut inside a level keeps the levels before the cut, and says so; one that
+// stores fewer levels than it states, whole, is a writer's habit and loads without a word.
+TEST(CorruptImage, PaletteDdsCutInsideALevelKeepsItsWholeLevelsWithAWarning) {
+    DdsSpec p8;
+    p8.width = 8, p8.height = 4, p8.mipLevels = 3;
+    p8.legacy = imagetools::legacy::p8();
+    p8.palette = Bytes(1024, 9);
+    p8.subresources = {Bytes(32, 1), Bytes(8, 2), Bytes(2, 3)};
+    const Bytes full = imagetools::ddsBytes(p8);
+    const std::size_t data = 128 + 1024;  // where the indices start
+    p8.subresources.pop_back();
+    const Bytes twoStored = imagetools::ddsBytes(p8);
+    const struct {
+        const char* what;
+        Bytes file;
+        uint32_t levels;  // 0: refused
+        std::string warning;
+    } cases[] = {
+        {"whole", full, 3, ""},
+        {"two of three levels stored", twoStored, 2, ""},
+        {"cut inside level 2", Bytes(full.begin(), full.begin() + data + 32 + 8 + 1), 2,
+         "DDS: palette image cut inside mip level 2, 2 of 3 levels kept"},
+        {"cut inside level 1", Bytes(full.begin(), full.begin() + data + 32 + 3), 1,
+         "DDS: palette image cut inside mip level 1, 1 of 3 levels kept"},
+        {"cut inside level 0", Bytes(full.begin(), full.begin() + data + 31), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        img::Image im;
+        std::string error, warning;
+        const bool loaded = img::loadImageMemory(c.file.data(), c.file.size(), im, false, &error, &warning);
+        EXPECT_EQ(loaded, c.levels > 0) << error;
+        EXPECT_EQ(warning, c.warning);
+        if (!loaded) continue;
+        EXPECT_EQ(im.mipLevels, c.levels);
+        ASSERT_EQ(im.subresources.size(), c.levels);
+        EXPECT_EQ(im.subresources.back().data.size(), std::size_t(8 >> (c.levels - 1)) * (4 >> (c.levels - 1)) * 4);
+    }
+
+    // From a file, the warning names it.
+    TempFolder tmp;
+    const Bytes cut(full.begin(), full.begin() + data + 32 + 3);
+    ASSERT_TRUE(imagetools::writeFile(tmp.wfile("cut.dds"), cut));
+    img::Image im;
+    std::string warning;
+    ASSERT_TRUE(img::loadImageFile(tmp.wfile("cut.dds"), im, true, nullptr, &warning));
+    EXPECT_EQ(warning, tmp.file("cut.dds") + ": DDS: palette image cut inside mip level 1, 1 of 3 levels kept");
+}
+
 TEST(CorruptImage, DdsDx10Fields) {
     DdsSpec s;
     s.width = 8, s.height = 8, s.mipLevels = 2, s.dxgiFormat = 71;

@@ -137,6 +137,24 @@ TEST_F(MaterialFilters, AlphaTestedShadowsBindTheDiffuseTextureAndConstants) {
     }
 }
 
+// After a textured cut-out, one without a texture, or without a diffuse slot at all, finds the
+// slot empty (white to the shader), never the other's texture.
+TEST_F(MaterialFilters, AlphaTestedShadowsWithoutATextureEmptyTheSlot) {
+    MaterialFilterSM filter(graphics);
+    std::shared_ptr<Material> textured = material(L"tzPerPixel", 2);
+    textured->setTexture(L"txDiffuse", loadTexture());
+    std::shared_ptr<Material> emptySlot = material(L"tzPerPixel", 2);
+    std::shared_ptr<Material> noSlot = material(L"tzPerPixel", 1);
+    noSlot->textureSlots.clear();
+    for (const auto& untextured : {emptySlot, noSlot}) {
+        filter.apply(textured, context);
+        ASSERT_EQ(graphics->boundTextures[0], texture.texture);
+        filter.apply(untextured, context);
+        EXPECT_EQ(graphics->boundTextures[0], nullptr);
+        EXPECT_EQ(graphics->boundShader, filter.alphaTestedShader);
+    }
+}
+
 TEST_F(MaterialFilters, OpaqueShadowsTouchNoMaterialTextureOrConstants) {
     MaterialFilterSM filter(graphics);
     std::shared_ptr<Material> m = material(L"tzPerPixel", 0);

@@ -17,6 +17,7 @@
 #include "render/shader.h"
 #include "render/sky_box.h"
 #include "tests/render_camera/camera_fixture.h"
+#include "tools/image/image_fixtures.h"
 
 namespace {
 
@@ -336,6 +337,52 @@ TEST_F(ShadowCamera, ACasterDarkensTheFloorBesideIt) {
         for (const auto& [x, y] : {std::pair{37, 32}, {32, 37}, {32, 27}})
             EXPECT_EQ(brightness(x, y), beside) << x << "," << y;
     }
+}
+
+// Cut-outs cast the shadow the main pass shows of them: a texture's clear half casts none; an
+// alpha-tested material without a texture casts the shape of its own square, whatever textured
+// material drew before it, and a material mostly clear in itself (glass) casts none.
+TEST_F(ShadowCamera, CutOutShadowsTakeTheirOwnTextureOrNone) {
+    useSun(kSlantedSun);
+    topCamera();
+    auto root = std::make_unique<Node>(L"root");
+    addSquare(root.get(), -8, -8, 8, 8, 0, true);
+    // Each caster drops its shadow 1 unit along x: onto x -0.5 .. 0.5, at its own y.
+    const auto caster = [&](float y, float alpha) {
+        Mesh* mesh = addSquare(root.get(), -1.5f, y - 0.5f, -0.5f, y + 0.5f, 1, false);
+        mesh->material->blendMode = 2;
+        MaterialVar* diffuse = mesh->material->getVar(L"tzDiffuse");
+        diffuse->valueFloat4 = {1, 1, 1, alpha};
+        diffuse->apply();
+        return mesh->material;
+    };
+    // Clear where u < 0.5: the caster's half nearer -x.
+    imagetools::Bytes halfClear = imagetools::solid(8, 8, {255, 255, 255, 255});
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) halfClear[4 * (8 * y + x) + 3] = 0;
+    const imagetools::Bytes png = imagetools::pngBytes(8, 8, halfClear);
+    TextureRef cutOut = TextureRef::fromMemory(png.data(), static_cast<int32_t>(png.size()));
+    caster(2.5f, 1)->setTexture(L"txDiffuse", cutOut);
+    caster(0, 1);                                // an empty diffuse slot
+    caster(-2.5f, 1)->textureSlots.clear();      // no diffuse slot at all
+    Mesh* glass = addSquare(root.get(), -4, -0.5f, -3, 0.5f, 1, false);  // shadow on x -3 .. -2
+    glass->material->blendMode = 1;
+    glass->material->getVar(L"tzDiffuse")->valueFloat4 = {1, 1, 1, 0.3f};
+    glass->material->getVar(L"tzDiffuse")->apply();
+    root = compiled(std::move(root));
+    frame(root.get());
+    vrxFreeTexture(cutOut.texture);
+
+    // Pixels: x = (world x + 5) x 6.4, y = (5 - world y) x 6.4; shadow x -0.25 at 30, 0.25 at 33.
+    const int lit = brightness(48, 32);
+    EXPECT_GT(lit, 60);
+    EXPECT_EQ(brightness(30, 16), lit) << "the texture's clear half";
+    EXPECT_LT(brightness(33, 16), lit - 40) << "the texture's opaque half";
+    for (int y : {32, 48}) {
+        EXPECT_LT(brightness(30, y), lit - 40) << "untextured, row " << y;
+        EXPECT_LT(brightness(33, y), lit - 40) << "untextured, row " << y;
+    }
+    EXPECT_EQ(brightness(16, 32), lit) << "glass";
 }
 
 // A surface never shadows itself: the floor alone, lit from high up to a low sun, has one

@@ -164,6 +164,32 @@ TEST_F(Resources, FailedLoadsLeaveAnEmptyRecord) {
     vrxFreeTexture(t);
 }
 
+// A palette image cut inside its second level loads its first, with one warning naming the file
+// (or, from memory, the origin given).
+TEST_F(Resources, APaletteDdsCutInsideALevelLoadsWithOneWarningNamingIt) {
+    imagetools::DdsSpec p8;
+    p8.width = 8, p8.height = 4, p8.mipLevels = 3;
+    p8.legacy = imagetools::legacy::p8();
+    p8.palette = imagetools::Bytes(1024, 200);
+    p8.subresources = {imagetools::Bytes(32, 1), imagetools::Bytes(8, 2), imagetools::Bytes(2, 3)};
+    imagetools::Bytes cut = imagetools::ddsBytes(p8);
+    cut.resize(cut.size() - 2 - 5);
+    ASSERT_TRUE(imagetools::writeFile(file("cut.dds"), cut));
+    const std::string lost = "DDS: palette image cut inside mip level 1, 1 of 3 levels kept\n";
+
+    vrxTexture* t = nullptr;
+    std::string out = captured([&] { t = vrxLoadTexture(file("cut.dds")); });
+    EXPECT_EQ(out, "WARNING: " + (folder / "cut.dds").string() + ": " + lost);
+    ASSERT_NE(t->view, nullptr);
+    EXPECT_EQ(t->width, 8);
+    vrxFreeTexture(t);
+
+    out = captured([&] { t = vrxLoadTextureFromMemory(cut.data(), int32_t(cut.size()), L"texture cut.dds of model m.dw5"); });
+    EXPECT_EQ(out, "WARNING: texture cut.dds of model m.dw5: " + lost);
+    ASSERT_NE(t->view, nullptr);
+    vrxFreeTexture(t);
+}
+
 TEST_F(Resources, TexturesFromMemoryAndFromTargets) {
     std::vector<uint8_t> png;
     ASSERT_TRUE(img::encodeImage(img::SaveFormat::PNG, rgbaImage(4, 4, 1, 2, 3), png));

@@ -179,17 +179,21 @@ TEST_F(Dw5Read, TextureMessagesAndOverrides) {
     EXPECT_NE(car->findMesh(L"shell", false)->material->textureSlots[0].texture.texture, nullptr);
 }
 
-// An embedded image that cannot be decoded names itself, the model that holds it and the reason.
+// An embedded image that cannot be decoded names itself, the model that holds it and the reason,
+// in the log and on standard error: the user sees the model drawn without it.
 TEST_F(Dw5Read, AnUndecodableTextureSaysWhichAndWhy) {
     dw5::Model model = showcase();
     model.textures[1] = {1, "body.dds", std::vector<uint8_t>(64, 0x5A)};
-    model.materials[0].mappings[0].textureName = "body.dds";
+    for (dw5::Material& material : model.materials) material.mappings[0].textureName = "body.dds";
     std::string text;
     const std::wstring path = writeModel("garbage.dw5", model, 6);
+    testing::internal::CaptureStderr();
     std::unique_ptr<Node> car(load(path, &text));
-    EXPECT_TRUE(contains(text, "ERROR: D3DX11CreateShaderResourceViewFromMemory failed: texture body.dds of model " +
-                                   (folder / "garbage.dw5").string() + ": not a DDS, PNG, JPEG or BMP image\n"))
-        << text;
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string line = "ERROR: D3DX11CreateShaderResourceViewFromMemory failed: texture body.dds of model " +
+                             (folder / "garbage.dw5").string() + ": not a DDS, PNG, JPEG or BMP image\n";
+    EXPECT_TRUE(contains(text, line)) << text;
+    EXPECT_EQ(err, line);
 }
 
 TEST_F(Dw5Read, EmbeddedTexturesAreSharedPerFolder) {

@@ -68,11 +68,13 @@ TEST_F(MaterialTest, ValuesAndTexturesSurviveShaderChanges) {
     a.setShader(L"tzPerPixelSKIN");  // shares every name
     EXPECT_EQ(bufferFloat(a, L"tzSpecularEXP"), 4);
     EXPECT_EQ(a.getVar(L"tzEmissive")->valueFloat3, vec3f(1, 2, 3));
-    a.setShader(L"tzShadowGenAT");  // alpha-tested, same texture name
+    a.setShader(L"tzShadowGenAT");  // alpha-tested, same texture name, same material block
     EXPECT_EQ(a.blendMode, 2);
-    EXPECT_TRUE(a.variables.empty());
+    EXPECT_EQ(bufferFloat(a, L"tzSpecularEXP"), 4);
     ASSERT_EQ(a.textureSlots.size(), 1u);
     EXPECT_EQ(a.textureSlots[0].texture.texture, texture.texture);
+    a.setShader(L"tzShadowGen");  // depth only: no variables
+    EXPECT_TRUE(a.variables.empty());
     a.setShader(L"tzPerPixel");  // a variable new to the shader starts at zero
     EXPECT_EQ(bufferFloat(a, L"tzSpecularEXP"), 0);
     a.textureSlots.clear();  // the fake texture must never be bound

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "audio/audio_event.h"
+#include "platform/os/utf8.h"
 #include "platform/sound/hooks.h"
 #include "render/scene/material.h"
 #include "render/scene/mesh.h"
@@ -125,6 +126,38 @@ TEST_F(CarModelTest, MissingCarFilesReportAndLeaveAnEmptyCar) {
     ASSERT_TRUE(car->lights);
     EXPECT_TRUE(car->lights->lightVariables.empty());
     car->render(0.016f);  // nothing to switch
+}
+
+// A model cut inside a mesh after the parts the viewer needs: the viewer says which file and why on
+// standard error and goes on with what was read; picture mode keeps the reason for its failure.
+TEST_F(CarModelTest, AModelThatDidNotReadWholeIsSaid) {
+    dw5::Model model;
+    model.materials.push_back({});
+    model.materials[0].name = "m";
+    model.materials[0].shaderName = "tzPerPixel";
+    dw5::Node body = cartest::squareMesh("BODY", 0, 0, 0, 1);
+    body.vertices.resize(40, body.vertices.front());
+    model.root = groupNode("CAR", {pointNode("WHEEL_LF", {}), body});
+    writeCar("cut", model);
+    const fs::path file = folder.path() / "content/cars/cut/model.dw5";
+    writeStartSettings("cut");
+    start();
+    const std::wstring damage =
+        L"model file content/cars/cut/model.dw5 could not be read whole: vertex count 40 does not fit the file";
+    for (bool cut : {false, true}) {
+        if (cut) fs::resize_file(file, fs::file_size(file) - 3 * 44 - 50);
+        for (bool pictureMode : {false, true}) {
+            SCOPED_TRACE(std::string(cut ? "cut" : "whole") + (pictureMode ? ", picture mode" : ", viewer"));
+            testing::internal::CaptureStderr();
+            captured([&] { loadCar(pictureMode); });
+            const std::string err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(car->modelDamage, cut ? damage : L"");
+            EXPECT_EQ(err, cut && !pictureMode ? "ERROR: " + os::toUtf8(damage) +
+                                                     "; the car shows only what was read before it\n"
+                                               : "");
+            EXPECT_TRUE(car->carRoot->findChild(L"WHEEL_LF", true));
+        }
+    }
 }
 
 TEST_F(CarModelTest, CarNameThatLeavesTheCarsFolderIsRefused) {
