@@ -114,8 +114,9 @@ TEST_F(GraphicsTest, ShadowMapSizeStaysWithinWhatTheDeviceMakes) {
             EXPECT_GE(used, 2048);
             EXPECT_LE(used, vrxMaxTextureSize());
             EXPECT_TRUE(vrxDepthTargetSlicesFit(used, used, CameraShadowMapped::kCascades));
-            if (used < vrxMaxTextureSize())
+            if (used < vrxMaxTextureSize()) {
                 EXPECT_FALSE(vrxDepthTargetSlicesFit(2 * used, 2 * used, CameraShadowMapped::kCascades));
+            }
         }
         // The file the settings were read from, not one built from the per-user folder.
         const std::string warning = std::string("WARNING: ") + kVideoFileText + " [VIDEO] SHADOW_MAP_SIZE=" +

@@ -146,7 +146,9 @@ TEST(StartView, AFileCutAnywhereGivesValuesThatFitAndSaysWhichAreUsed) {
             const float reach = std::hypot(v.cameraDistance, v.cameraHeight);
             EXPECT_GT(reach, 0);
             EXPECT_LT(reach, v.farPlane);
-            if (v.useCustomCamera) EXPECT_LT(v.customCameraPosition.length(), v.farPlane);
+            if (v.useCustomCamera) {
+                EXPECT_LT(v.customCameraPosition.length(), v.farPlane);
+            }
             for (const std::string& warning : r.warnings) {
                 const std::size_t keyAt = warning.find("] ") + 2;
                 const std::size_t keyEnd = warning.find_first_of("= ", keyAt);
