@@ -130,10 +130,10 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
     }
     std::string raw, bytes;
     if (existed && !readWholeFile(fileName, raw)) return false;
-    // The lines are edited as UTF-8 and go back in the file's own encoding; what is no text is
-    // never written into.
+    // The lines are edited as UTF-8 and go back in the file's own encoding, without a damaged end
+    // (a crash's zero tail, a character cut in half); what is no text is never written into.
     SettingsEncoding encoding = SettingsEncoding::EightBit;
-    if (!decodeSettingsText(raw, bytes, encoding)) {
+    if (decodeSettingsText(raw, bytes, encoding) == SettingsTextFault::NoText) {
         errno = EILSEQ;
         return false;
     }

@@ -16,7 +16,8 @@ namespace os {
 //   file in the same folder that then replaces the file (rename), so a crash never leaves a
 //   half-written file; an existing file keeps its permission bits;
 // - a symbolic link is written through: the file it names changes and the link stays;
-// - a UTF-16 file (with its byte-order mark) is written back as UTF-16 in its byte order.
+// - a UTF-16 file (with its byte-order mark) is written back as UTF-16 in its byte order;
+// - a damaged end that a crash left (see decodeSettingsText) is not written back.
 // False when section or key is empty, the file cannot be read, the file holds no text (see
 // decodeSettingsText; errno is then EILSEQ), the file exists but may not be
 // written (no write permission bit, as a read-only file on Windows, or not writable by this

@@ -123,11 +123,12 @@ TEST(ProfileString, Utf16FilesAreWrittenBackInTheirOwnEncoding) {
     }
 }
 
-// What is not text (cut-short or damaged UTF-16, binary data) is never written into.
+// What is not text (damaged UTF-16, binary data) is never written into.
 TEST(ProfileString, FilesThatAreNoTextAreKept) {
     const std::string marked = utf16Bytes(u"[A]\nX=1\n", false);
     const std::pair<const char*, std::string> cases[] = {
-        {"UTF-16 of odd length", marked + "\n"},
+        {"8-bit text with NULs inside", std::string("[A]\nX=1\n\0\0[B]\nY=2\n", 18)},
+        {"UTF-16 with a NUL unit inside", marked + std::string("\0\0", 2) + utf16Bytes(u"Y=2\n", false).substr(2)},
         {"UTF-16 with a lone high surrogate", marked + std::string("\x00\xD8" "A\0", 4)},
         {"UTF-16 with a lone low surrogate", marked + std::string("\x00\xDC", 2)},
         {"UTF-16 without its mark", marked.substr(2)},
@@ -143,6 +144,39 @@ TEST(ProfileString, FilesThatAreNoTextAreKept) {
         EXPECT_EQ(folder.read("a.ini"), bytes);
         EXPECT_TRUE(onlyTheFileInFolder(folder.path(), "a.ini"));
     }
+}
+
+// A crash during a save may leave zero-filled blocks after the text, or UTF-16 stopped inside a
+// character: the next save keeps the text before it and writes the file back whole.
+TEST(ProfileString, ADamagedEndIsWrittenBackWithoutIt) {
+    const std::string zeros(4096, '\0');
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        const std::string before = utf16Bytes(u"[A]\r\nX=1\r\n", bigEndian);
+        const std::string after = utf16Bytes(u"[A]\r\nX=1\r\nY=2\r\n", bigEndian);
+        const std::string pair = utf16Bytes(u"\U0001F697", bigEndian).substr(2);
+        for (const std::string& tail : {zeros, zeros.substr(0, 5), pair.substr(0, 1), pair.substr(0, 2),
+                                        pair.substr(0, 3), pair.substr(0, 2) + zeros}) {
+            SCOPED_TRACE(tail.size());
+            TempFolder folder;
+            folder.write("a.ini", before + tail);
+            EXPECT_TRUE(os::writeProfileString(L"A", L"Y", L"2", L"a.ini"));
+            EXPECT_EQ(folder.read("a.ini"), after);
+        }
+    }
+    for (const std::string& text : {std::string("[A]\nX=1\n"), std::string("[A]\nX=1")}) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        folder.write("a.ini", text + zeros);
+        EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"a.ini"));
+        EXPECT_EQ(folder.read("a.ini"), "[A]\nX=2" + text.substr(7));
+        EXPECT_TRUE(onlyTheFileInFolder(folder.path(), "a.ini"));
+    }
+    // Nothing but zero bytes: an empty file.
+    TempFolder folder;
+    folder.write("a.ini", zeros);
+    EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\nX=2\n");
 }
 
 TEST(ProfileString, KeepsThePermissionBitsAndRejectsEmptyNames) {
