@@ -7,15 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/os/durable_file.h"
 #include "platform/os/files.h"
 
 namespace os {
 namespace {
 
 CopyPlacement g_placement = CopyPlacement::Any;
-
-// Leftovers of earlier runs (a crash, a reused process id) may hold some names: try others.
-constexpr int kTemporaryNameAttempts = 100;
 
 // What link() answers where the file system has no hard links, as against a name being taken.
 bool meansNoHardLinks(int error) {
@@ -26,39 +24,6 @@ bool meansNoHardLinks(int error) {
 // What renameat2() answers where the file system cannot refuse to replace.
 bool meansNoExclusiveRename(int error) {
     return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Creates path (never an existing one) holding the bytes, on the disk before it returns. On
-// failure the file is removed again.
-bool writeNewFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) ::unlink(path.c_str());
-    return ok;
-}
-
-// A new file beside target holding the bytes; empty when none could be made.
-std::string writeTemporaryBeside(const std::string& target, const std::string& bytes) {
-    const std::string stem = target + ".tmp-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string name = stem + std::to_string(attempt);
-        if (writeNewFile(name, bytes)) return name;
-        if (errno != EEXIST) return {};
-    }
-    return {};
 }
 
 // What a placement that refuses to replace ended in: a name taken meanwhile (another start
@@ -89,16 +54,6 @@ Placement placeWithoutReplacing(const std::string& temporary, const std::string&
 }
 
 bool isEmptyFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_size == 0; }
-
-// The name of a placed file survives a power cut only once its folder is on the disk too.
-void syncFolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 }  // namespace
 

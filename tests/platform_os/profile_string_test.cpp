@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/os/profile_string.h"
+#include "tests/platform_os/disk_calls.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/utf16_text.h"
 
@@ -177,6 +178,29 @@ TEST(ProfileString, ADamagedEndIsWrittenBackWithoutIt) {
     folder.write("a.ini", zeros);
     EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"a.ini"));
     EXPECT_EQ(folder.read("a.ini"), "[A]\nX=2\n");
+}
+
+// The new content is on the disk before it takes the file's name, and the name is on the disk
+// after: a crash or a power cut leaves the old file or the new one, whole, never an empty one.
+TEST(ProfileString, TheNewFileIsOnTheDiskBeforeItsNameAndTheNameAfter) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "cfg");
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "replacing the file" : "creating the file");
+        std::vector<std::string> calls;
+        {
+            disk_calls::Recording recording;
+            ASSERT_TRUE(os::writeProfileString(L"A", L"X", existed ? L"2" : L"1", L"cfg/a.ini"));
+            calls = recording.calls();
+        }
+        ASSERT_EQ(calls.size(), 3u) << testing::PrintToString(calls);
+        const std::string folderPath = std::filesystem::canonical(folder.path() / "cfg").string();
+        const std::string temporary = calls[0].substr(std::string("fsync ").size());
+        EXPECT_EQ(temporary.rfind(folderPath + "/a.ini.tmp-", 0), 0u) << calls[0];
+        EXPECT_EQ(calls[1], "rename cfg/a.ini" + temporary.substr(folderPath.size() + 6) + " cfg/a.ini");
+        EXPECT_EQ(calls[2], "fsync " + folderPath);
+    }
+    EXPECT_EQ(folder.read("cfg/a.ini"), "[A]\nX=2\n");
 }
 
 TEST(ProfileString, KeepsThePermissionBitsAndRejectsEmptyNames) {
