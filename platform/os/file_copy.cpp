@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -53,7 +54,24 @@ Placement placeWithoutReplacing(const std::string& temporary, const std::string&
     return {placed(writeNewFile(target, bytes))};
 }
 
-bool isEmptyFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_size == 0; }
+// A regular file with nothing in it: empty, or only zero bytes (what a crash leaves of a file
+// whose blocks never reached the disk). Read a block at a time: a real file differs at once.
+bool holdsNothing(const std::string& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return false;
+    if (st.st_size == 0) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    char block[4096];
+    bool zeros = true;
+    while (zeros) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        zeros = n > 0 && std::all_of(block, block + n, [](char c) { return c == '\0'; });
+    }
+    ::close(fd);
+    return zeros;
+}
 
 }  // namespace
 
@@ -62,7 +80,7 @@ CopyResult copyFileIfMissing(const std::wstring& from, const std::wstring& to) {
     if (target.empty()) return CopyResult::Failed;
     struct stat st {};
     const bool present = ::lstat(target.c_str(), &st) == 0;
-    if (present && !isEmptyFile(st)) return CopyResult::AlreadyThere;
+    if (present && !holdsNothing(target, st)) return CopyResult::AlreadyThere;
     std::string bytes;
     if (!readWholeFile(from, bytes)) return CopyResult::Failed;
     const std::string temporary = writeTemporaryBeside(target, bytes);
@@ -71,7 +89,7 @@ CopyResult copyFileIfMissing(const std::wstring& from, const std::wstring& to) {
     Placement placement;
     if (!present || ::lstat(target.c_str(), &st) != 0) {
         placement = placeWithoutReplacing(temporary, target, bytes);
-    } else if (!isEmptyFile(st)) {
+    } else if (!holdsNothing(target, st)) {
         // Filled meanwhile (another start seeding the same folder): a user's file is never
         // replaced.
         placement = {CopyResult::AlreadyThere};
