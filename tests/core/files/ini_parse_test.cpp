@@ -31,6 +31,19 @@ INIReader readText(const TempFolder& folder, const std::string& content) {
     return reader;
 }
 
+// A reader of the file written with these bytes, and what reading it printed.
+struct PrintedRead {
+    INIReader reader;
+    std::string out;
+};
+
+PrintedRead readPrinting(const TempFolder& folder, const std::string& name, const std::string& bytes) {
+    folder.write(name, bytes);
+    testing::internal::CaptureStdout();
+    INIReader reader(toWString(name));
+    return {reader, testing::internal::GetCapturedStdout()};
+}
+
 struct ParseCase {
     const char* rule;
     std::string text;
@@ -137,10 +150,7 @@ TEST(IniParse, AFileThatIsNoTextIsNamedAndNotRead) {
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
-        folder.write(name, bytes);
-        testing::internal::CaptureStdout();
-        INIReader r(toWString(name));
-        const std::string out = testing::internal::GetCapturedStdout();
+        const auto [r, out] = readPrinting(folder, name, bytes);
         EXPECT_FALSE(r.ready);
         EXPECT_EQ(r.textFault, os::SettingsTextFault::NoText);
         EXPECT_TRUE(r.sections.empty());
@@ -183,10 +193,7 @@ TEST(IniParse, ADamagedEndIsDroppedAndTheTextBeforeItRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = "cfg/" + c.name + ".ini";
-        folder.write(name, c.bytes);
-        testing::internal::CaptureStdout();
-        INIReader r(toWString(name));
-        const std::string out = testing::internal::GetCapturedStdout();
+        auto [r, out] = readPrinting(folder, name, c.bytes);
         EXPECT_TRUE(r.ready);
         EXPECT_EQ(r.textFault, c.fault);
         EXPECT_EQ(r.getString(L"A", L"X"), L"1");
@@ -203,10 +210,7 @@ TEST(IniParse, AFileOfZeroBytesReadsAsEmpty) {
     for (const std::string& bytes : {std::string(1, '\0'), std::string(4096, '\0'), "\xFF\xFE" + std::string(8, '\0')}) {
         SCOPED_TRACE(bytes.size());
         const std::string name = "cfg/zeros" + std::to_string(bytes.size()) + ".ini";
-        folder.write(name, bytes);
-        testing::internal::CaptureStdout();
-        INIReader r(toWString(name));
-        const std::string out = testing::internal::GetCapturedStdout();
+        const auto [r, out] = readPrinting(folder, name, bytes);
         EXPECT_TRUE(r.ready);
         EXPECT_EQ(r.textFault, os::SettingsTextFault::ZeroTail);
         EXPECT_TRUE(r.sections.empty());
