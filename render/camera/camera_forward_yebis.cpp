@@ -364,7 +364,8 @@ void CameraForwardYebis::applyPostProcessing() {
         depth.bias = 0.0f;
         if (pfx::failed(g_pPfxContext->setDepthSource(depth))) {
             char line[128];
-            std::snprintf(line, sizeof line, "ERROR: FAILED g_pPfxContext->SetDepthFactorSource(renderTarget) pointer is : %p\n",
+            std::snprintf(line, sizeof line,
+                          "ERROR: FAILED g_pPfxContext->SetDepthFactorSource(renderTarget) pointer is : %p\n",
                           static_cast<const void*>(params.depthSource.view));
             exitWith(line);
         }
