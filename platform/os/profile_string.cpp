@@ -180,7 +180,11 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
     std::string out;
     out.reserve(bytes.size() + newLine.size() + section.size() + 8);
     for (const Line& line : lines) out += line.content + line.terminator;
-    return replaceFile(path, encodeSettingsText(out, encoding), existed ? &st : nullptr);
+    const std::string encoded = encodeSettingsText(out, encoding);
+    // A key written in every frame often keeps its value: the file already holds it, and putting
+    // it on the disk again would only cost the frame time.
+    if (existed && encoded == raw) return true;
+    return replaceFile(path, encoded, existed ? &st : nullptr);
 }
 
 }  // namespace os

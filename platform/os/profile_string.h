@@ -18,7 +18,8 @@ namespace os {
 //   one, whole; an existing file keeps its permission bits;
 // - a symbolic link is written through: the file it names changes and the link stays;
 // - a UTF-16 file (with its byte-order mark) is written back as UTF-16 in its byte order;
-// - a damaged end that a crash left (see decodeSettingsText) is not written back.
+// - a damaged end that a crash left (see decodeSettingsText) is not written back;
+// - a file that already holds exactly the new content is left alone.
 // False when section or key is empty, the file cannot be read, the file holds no text (see
 // decodeSettingsText; errno is then EILSEQ), the file exists but may not be
 // written (no write permission bit, as a read-only file on Windows, or not writable by this

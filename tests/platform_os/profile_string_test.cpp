@@ -201,6 +201,11 @@ TEST(ProfileString, TheNewFileIsOnTheDiskBeforeItsNameAndTheNameAfter) {
         EXPECT_EQ(calls[2], "fsync " + folderPath);
     }
     EXPECT_EQ(folder.read("cfg/a.ini"), "[A]\nX=2\n");
+    // A key written again with the value it has (in every frame) touches nothing.
+    disk_calls::Recording recording;
+    EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"cfg/a.ini"));
+    EXPECT_EQ(recording.calls(), std::vector<std::string>());
+    EXPECT_EQ(folder.read("cfg/a.ini"), "[A]\nX=2\n");
 }
 
 TEST(ProfileString, KeepsThePermissionBitsAndRejectsEmptyNames) {
