@@ -39,8 +39,9 @@ struct DroppedEnd {
 };
 
 SettingsTextFault utf16ToUtf8(const std::string& bytes, bool bigEndian, std::string& utf8) {
-    // The damaged end goes first: half a unit, the zero units before it, then the first half of a
-    // pair whose second half was never written.
+    // The damaged end goes first: half a unit, the zero units before it, then a pair that the
+    // damage cut: its first half alone or, before zeros, followed by half of its second half that
+    // took a zero byte of the tail (a cut at an odd byte, then zeros).
     DroppedEnd dropped;
     std::size_t end = bytes.size();
     if (end % 2 != 0) dropped.drop(bytes[--end] == '\0');
@@ -48,8 +49,13 @@ SettingsTextFault utf16ToUtf8(const std::string& bytes, bool bigEndian, std::str
         end -= 2;
         dropped.drop(true);
     }
+    const bool beforeZeros = dropped.any && dropped.onlyZeros;
     if (end > kMarkSize && isHighSurrogate(unitAt(bytes, end - 2, bigEndian))) {
         end -= 2;
+        dropped.drop(false);
+    } else if (beforeZeros && end >= kMarkSize + 4 && bytes[end - 1] == '\0' &&
+               isHighSurrogate(unitAt(bytes, end - 4, bigEndian)) && !isLowSurrogate(unitAt(bytes, end - 2, bigEndian))) {
+        end -= 4;
         dropped.drop(false);
     }
 

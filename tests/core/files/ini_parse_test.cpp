@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cwchar>
 #include <optional>
 
 #include "core/ini_reader.h"
@@ -201,6 +202,35 @@ TEST(IniParse, ADamagedEndIsDroppedAndTheTextBeforeItRead) {
         EXPECT_EQ(r.text.find(L'\0'), std::wstring::npos);
         EXPECT_EQ(out, "WARNING: settings file " + name + " " + message[static_cast<int>(c.fault)] +
                            ", read as far as it goes\n");
+    }
+}
+
+// UTF-16 cut at any byte, or followed by zeros after the cut: never refused, and every line that
+// the cut leaves whole reads as it stands.
+TEST(IniParse, Utf16CutAtAnyByteKeepsItsWholeLines) {
+    TempFolder folder;
+    const std::u16string text = u"[A]\r\nCAR=\U0001F697 gt\r\nX=1\r\nNAME=\u00E9t\u00E9\r\n";
+    const std::pair<const wchar_t*, std::wstring> keys[] = {
+        {L"CAR", L"\U0001F697 gt"}, {L"X", L"1"}, {L"NAME", L"\u00E9t\u00E9"}};
+    for (const bool bigEndian : {false, true}) {
+        const std::string whole = utf16Bytes(text, bigEndian);
+        for (std::size_t cut = 2; cut <= whole.size(); ++cut) {
+            for (const std::string& tail : {std::string(), std::string(512, '\0')}) {
+                SCOPED_TRACE(std::to_string(cut) + (bigEndian ? " big endian" : " little endian") +
+                             (tail.empty() ? "" : " then zeros"));
+                const std::string bytes = whole.substr(0, cut) + tail;
+                auto [r, out] = readPrinting(folder, "cfg/cut" + std::to_string(++fileCounter) + ".ini", bytes);
+                ASSERT_TRUE(r.ready) << out;
+                // A line is whole when its line end survived the cut.
+                const std::u16string kept = text.substr(0, (cut - 2) / 2);
+                for (const auto& [key, value] : keys) {
+                    const std::size_t line = kept.find(std::u16string(key, key + std::wcslen(key)) + u"=");
+                    if (line != std::u16string::npos && kept.find(u"\n", line) != std::u16string::npos) {
+                        EXPECT_EQ(r.getString(L"A", key), value) << toString(key);
+                    }
+                }
+            }
+        }
     }
 }
 
