@@ -13,6 +13,7 @@
 
 #include "core/critical_error.h"
 #include "core/data_archive.h"
+#include "core/once_per_file.h"
 #include "core/path.h"
 #include "core/redirect.h"
 #include "core/text.h"
@@ -35,6 +36,7 @@ struct ReaderState {
     std::vector<std::wstring> filesReadFromDisk;          // appended to, never read
     std::wstring documentsBase;                           // per-user base folder
     bool documentsBaseReady = false;
+    OncePerFile textFaultsNamed;                          // files whose text fault was warned of
 };
 
 ReaderState& state() {
@@ -180,7 +182,8 @@ void INIReader::readFromDisk(const std::wstring& path) {
         ready = false;
         return;
     }
-    ready = decodeText(bytes, path);
+    textFault = decodeText(bytes, path);
+    ready = textFault != os::SettingsTextFault::NoText;
     crLfToLf(bytes);
     text = utf8ToWString(bytes);
     parse();
@@ -188,21 +191,22 @@ void INIReader::readFromDisk(const std::wstring& path) {
 
 void INIReader::readFromArchive(const std::wstring& entryName, const std::wstring& archivePath) {
     std::string bytes = readArchiveEntry(archivePath, entryName);
-    const bool decoded = decodeText(bytes, archivePath + L" > " + entryName);
+    textFault = decodeText(bytes, archivePath + L" > " + entryName);
     text = utf8ToWString(bytes);
-    ready = decoded && text != L"NOT FOUND";
+    ready = textFault != os::SettingsTextFault::NoText && text != L"NOT FOUND";
     parse();
 }
 
-bool INIReader::decodeText(std::string& bytes, const std::wstring& source) {
+os::SettingsTextFault INIReader::decodeText(std::string& bytes, const std::wstring& source) {
     std::string utf8;
     os::SettingsEncoding encoding;
-    const bool decoded = os::decodeSettingsText(bytes, utf8, encoding);
-    if (!decoded)
-        os::print("WARNING: settings file %S is no text (binary data, or UTF-16 cut short or damaged), ignored\n",
-                  source.c_str());
+    const os::SettingsTextFault fault = os::decodeSettingsText(bytes, utf8, encoding);
+    // Per-user files are read again by every reader: one warning per file is enough.
+    if (fault != os::SettingsTextFault::None && state().textFaultsNamed.first(source))
+        os::print("WARNING: settings file %S %s, %s\n", source.c_str(), os::describeSettingsTextFault(fault),
+                  fault == os::SettingsTextFault::NoText ? "ignored" : "read as far as it goes");
     bytes = std::move(utf8);
-    return decoded;
+    return fault;
 }
 
 void INIReader::parse() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/vectors.h"
+#include "platform/os/settings_text.h"
 
 class INIErrorListener {
 public:
@@ -47,6 +48,9 @@ public:
     bool fromArchive = false;
     bool verbose = false;
     std::wstring text;
+    // What was wrong with the file's text: a damaged end that was left out, or no text at all
+    // (then the reader is not ready).
+    os::SettingsTextFault textFault = os::SettingsTextFault::None;
 
     // Process-wide switches, set by the program entry.
     static bool warningsAsErrors;
@@ -59,9 +63,10 @@ protected:
     void readFromDisk(const std::wstring& path);
     void readFromArchive(const std::wstring& entryName, const std::wstring& archivePath);
     void parse();
-    // The settings text as UTF-8, whether the file is 8-bit or UTF-16 text; false (bytes empty,
-    // and a warning that names source) when it is no text at all.
-    static bool decodeText(std::string& bytes, const std::wstring& source);
+    // The settings text as UTF-8, whether the file is 8-bit or UTF-16 text, without a damaged end;
+    // bytes empty when it is no text at all. A fault is named in a warning, once per source in a
+    // run.
+    static os::SettingsTextFault decodeText(std::string& bytes, const std::wstring& source);
     void reportError(const std::wstring& message);
 };
 

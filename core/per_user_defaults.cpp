@@ -42,6 +42,8 @@ void copyPerUserDefaults(const std::wstring& installFolder) {
         if (result == os::CopyResult::Failed)
             os::print("ERROR: cannot copy the default settings file %S to %S\n", from.c_str(), to.c_str());
         else if (result == os::CopyResult::ReplacedEmpty)
-            os::print("WARNING: the settings file %S was empty, replaced by the defaults of %S\n", to.c_str(), from.c_str());
+            os::print("WARNING: the settings file %S held nothing (no bytes, or only zero bytes), replaced by the "
+                      "defaults of %S\n",
+                      to.c_str(), from.c_str());
     }
 }

@@ -2,24 +2,24 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-#include <set>
 
 #include "core/ini_reader.h"
+#include "core/once_per_file.h"
 #include "platform/os/print.h"
 #include "platform/os/profile_string.h"
 
 namespace {
 
 // The files a failed write was reported for, in this process.
-struct FailedFiles {
-    std::mutex mutex;
-    std::set<std::wstring> reported;
-};
-
-FailedFiles& failedFiles() {
-    static FailedFiles* files = new FailedFiles();
+OncePerFile& failedFiles() {
+    static OncePerFile* files = new OncePerFile();
     return *files;
+}
+
+// Why a write failed: the writer's errno, where EILSEQ means the file holds no text.
+const char* failureReason(int error) {
+    if (error == EILSEQ) return "the file is no text";
+    return error != 0 ? std::strerror(error) : "unknown error";
 }
 
 }  // namespace
@@ -31,10 +31,8 @@ bool writeUserSetting(const std::wstring& section, const std::wstring& key, cons
     const std::wstring file = userSettingsFile(name);
     errno = 0;
     if (os::writeProfileString(section, key, value, file)) return true;
-    const char* reason = errno != 0 ? std::strerror(errno) : "unknown error";
-    FailedFiles& failed = failedFiles();
-    std::lock_guard<std::mutex> lock(failed.mutex);
-    if (failed.reported.insert(file).second)
+    const char* reason = failureReason(errno);
+    if (failedFiles().first(file))
         os::print("WARNING: cannot save [%S] %S in %S (%s), the setting is not stored\n", section.c_str(), key.c_str(),
                   file.c_str(), reason);
     return false;

@@ -14,6 +14,7 @@
 #include "core/user_report.h"
 #include "platform/os/message_box.h"
 #include "platform/os/print.h"
+#include "platform/os/settings_text.h"
 #include "platform/os/utf8.h"
 #include "showroom/app/game.h"
 #include "showroom/showroom_screen.h"
@@ -37,6 +38,14 @@ bool staysInsideFolder(const std::wstring& relative) {
         start = end + 1;
     }
     return true;
+}
+
+// How a refusal begins: the start settings file that was read, and what was wrong with its text.
+std::wstring refusalHeading(const INIReader& start) {
+    std::wstring heading = L"Start settings " + start.fileName + L":\n";
+    if (start.textFault != os::SettingsTextFault::None)
+        heading += L"the file " + os::fromUtf8(os::describeSettingsTextFault(start.textFault)) + L"\n";
+    return heading;
 }
 
 }  // namespace
@@ -63,6 +72,11 @@ bool isPictureMode(const std::vector<std::wstring>& args) {
 
 bool checkShowroomINI(std::wstring& errorText) {
     INIReaderDocuments start(L"cfg/showroom_start.ini", false);
+    // A file that is there but holds no text is refused for what it is, not taken for missing.
+    if (start.textFault == os::SettingsTextFault::NoText) {
+        errorText += refusalHeading(start);
+        return false;
+    }
     // Without them there is no car or showroom to show: the start could only fail later.
     if (!start.ready) {
         errorText += L"cfg/showroom_start.ini : START SETTINGS NOT FOUND \n";
@@ -86,7 +100,7 @@ bool checkShowroomINI(std::wstring& errorText) {
     }
     if (problems.empty()) return true;
     // The file that was read: the user's own copy or the working folder's.
-    errorText += L"Start settings " + start.fileName + L":\n" + problems;
+    errorText += refusalHeading(start) + problems;
     return false;
 }
 

@@ -4,18 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/os/durable_file.h"
 #include "platform/os/files.h"
 
 namespace os {
 namespace {
 
 CopyPlacement g_placement = CopyPlacement::Any;
-
-// Leftovers of earlier runs (a crash, a reused process id) may hold some names: try others.
-constexpr int kTemporaryNameAttempts = 100;
 
 // What link() answers where the file system has no hard links, as against a name being taken.
 bool meansNoHardLinks(int error) {
@@ -26,39 +25,6 @@ bool meansNoHardLinks(int error) {
 // What renameat2() answers where the file system cannot refuse to replace.
 bool meansNoExclusiveRename(int error) {
     return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Creates path (never an existing one) holding the bytes, on the disk before it returns. On
-// failure the file is removed again.
-bool writeNewFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) ::unlink(path.c_str());
-    return ok;
-}
-
-// A new file beside target holding the bytes; empty when none could be made.
-std::string writeTemporaryBeside(const std::string& target, const std::string& bytes) {
-    const std::string stem = target + ".tmp-" + std::to_string(::getpid()) + "-";
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const std::string name = stem + std::to_string(attempt);
-        if (writeNewFile(name, bytes)) return name;
-        if (errno != EEXIST) return {};
-    }
-    return {};
 }
 
 // What a placement that refuses to replace ended in: a name taken meanwhile (another start
@@ -88,16 +54,23 @@ Placement placeWithoutReplacing(const std::string& temporary, const std::string&
     return {placed(writeNewFile(target, bytes))};
 }
 
-bool isEmptyFile(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_size == 0; }
-
-// The name of a placed file survives a power cut only once its folder is on the disk too.
-void syncFolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+// A regular file with nothing in it: empty, or only zero bytes (what a crash leaves of a file
+// whose blocks never reached the disk). Read a block at a time: a real file differs at once.
+bool holdsNothing(const std::string& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return false;
+    if (st.st_size == 0) return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    char block[4096];
+    bool zeros = true;
+    while (zeros) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        zeros = n > 0 && std::all_of(block, block + n, [](char c) { return c == '\0'; });
+    }
     ::close(fd);
+    return zeros;
 }
 
 }  // namespace
@@ -107,7 +80,7 @@ CopyResult copyFileIfMissing(const std::wstring& from, const std::wstring& to) {
     if (target.empty()) return CopyResult::Failed;
     struct stat st {};
     const bool present = ::lstat(target.c_str(), &st) == 0;
-    if (present && !isEmptyFile(st)) return CopyResult::AlreadyThere;
+    if (present && !holdsNothing(target, st)) return CopyResult::AlreadyThere;
     std::string bytes;
     if (!readWholeFile(from, bytes)) return CopyResult::Failed;
     const std::string temporary = writeTemporaryBeside(target, bytes);
@@ -116,7 +89,7 @@ CopyResult copyFileIfMissing(const std::wstring& from, const std::wstring& to) {
     Placement placement;
     if (!present || ::lstat(target.c_str(), &st) != 0) {
         placement = placeWithoutReplacing(temporary, target, bytes);
-    } else if (!isEmptyFile(st)) {
+    } else if (!holdsNothing(target, st)) {
         // Filled meanwhile (another start seeding the same folder): a user's file is never
         // replaced.
         placement = {CopyResult::AlreadyThere};

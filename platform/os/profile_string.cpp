@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/os/durable_file.h"
 #include "platform/os/files.h"
 #include "platform/os/settings_text.h"
 #include "platform/os/utf8.h"
@@ -94,21 +94,18 @@ bool writable(const std::string& path, const struct stat& st) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
-bool writeAll(const std::string& path, const std::string& bytes, const struct stat* original) {
-    static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    // No fsync: the rename alone keeps a crash of the program from leaving a half-written file,
-    // and some callers write a key in every frame.
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && original) ::chmod(temporary.c_str(), original->st_mode & 07777);
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
+// The new content replaces the file only once it is on the disk, and the folder follows the
+// rename, so that after a crash or a power cut the file is the old one or the new one, whole.
+bool replaceFile(const std::string& path, const std::string& bytes, const struct stat* original) {
+    const std::string temporary = writeTemporaryBeside(path, bytes);
+    if (temporary.empty()) return false;
+    if (original) ::chmod(temporary.c_str(), original->st_mode & 07777);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
 }
 
 }  // namespace
@@ -130,10 +127,10 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
     }
     std::string raw, bytes;
     if (existed && !readWholeFile(fileName, raw)) return false;
-    // The lines are edited as UTF-8 and go back in the file's own encoding; what is no text is
-    // never written into.
+    // The lines are edited as UTF-8 and go back in the file's own encoding, without a damaged end
+    // (a crash's zero tail, a character cut in half); what is no text is never written into.
     SettingsEncoding encoding = SettingsEncoding::EightBit;
-    if (!decodeSettingsText(raw, bytes, encoding)) {
+    if (decodeSettingsText(raw, bytes, encoding) == SettingsTextFault::NoText) {
         errno = EILSEQ;
         return false;
     }
@@ -183,7 +180,11 @@ bool writeProfileString(const std::wstring& section, const std::wstring& key, co
     std::string out;
     out.reserve(bytes.size() + newLine.size() + section.size() + 8);
     for (const Line& line : lines) out += line.content + line.terminator;
-    return writeAll(path, encodeSettingsText(out, encoding), existed ? &st : nullptr);
+    const std::string encoded = encodeSettingsText(out, encoding);
+    // A key written in every frame often keeps its value: the file already holds it, and putting
+    // it on the disk again would only cost the frame time.
+    if (existed && encoded == raw) return true;
+    return replaceFile(path, encoded, existed ? &st : nullptr);
 }
 
 }  // namespace os

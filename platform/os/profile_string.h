@@ -13,10 +13,13 @@ namespace os {
 //   with the key under it; every other line stays byte for byte;
 // - new lines end like the first line end of the file (LF for a new file);
 // - the file is created when missing, its folder is not; the new content goes to a temporary
-//   file in the same folder that then replaces the file (rename), so a crash never leaves a
-//   half-written file; an existing file keeps its permission bits;
+//   file in the same folder, on the disk before it replaces the file (rename), and the folder is
+//   put on the disk after, so after a crash or a power cut the file is the old one or the new
+//   one, whole; an existing file keeps its permission bits;
 // - a symbolic link is written through: the file it names changes and the link stays;
-// - a UTF-16 file (with its byte-order mark) is written back as UTF-16 in its byte order.
+// - a UTF-16 file (with its byte-order mark) is written back as UTF-16 in its byte order;
+// - a damaged end that a crash left (see decodeSettingsText) is not written back;
+// - a file that already holds exactly the new content is left alone.
 // False when section or key is empty, the file cannot be read, the file holds no text (see
 // decodeSettingsText; errno is then EILSEQ), the file exists but may not be
 // written (no write permission bit, as a read-only file on Windows, or not writable by this

@@ -7,6 +7,7 @@
 
 #include "core/critical_error.h"
 #include "core/setting_clamp.h"
+#include "core/user_report.h"
 #include "platform/os/print.h"
 #include "platform/postfx/effect_context.h"
 #include "render/camera/post_process_set.h"
@@ -43,9 +44,9 @@ constexpr char kPreResizeOwner = 0;
 bool drawsDepthOfField(const PostProcessParams& p) { return p.dofEnabled && p.dofManual; }
 bool drawsGodRays(const PostProcessParams& p) { return p.godRaysOn && p.sunVisible; }
 
-[[noreturn]] void exitWith(const char* line, const void* pointer = nullptr) {
-    os::print(line, pointer);
-    std::fflush(nullptr);
+// The kit cannot go on: the user who sees the window vanish learns why, and so does the log.
+[[noreturn]] void exitWith(const std::string& reason) {
+    reportToUser(reason, ReportDialog::Show);
     std::exit(1);
 }
 
@@ -361,9 +362,13 @@ void CameraForwardYebis::applyPostProcessing() {
         static_cast<pfx::Source&>(depth) = sourceOf(params.depthSource);
         depth.scale = 1.0f;
         depth.bias = 0.0f;
-        if (pfx::failed(g_pPfxContext->setDepthSource(depth)))
-            exitWith("ERROR: FAILED g_pPfxContext->SetDepthFactorSource(renderTarget) pointer is : %p\n",
-                     params.depthSource.view);
+        if (pfx::failed(g_pPfxContext->setDepthSource(depth))) {
+            char line[128];
+            std::snprintf(line, sizeof line,
+                          "ERROR: FAILED g_pPfxContext->SetDepthFactorSource(renderTarget) pointer is : %p\n",
+                          static_cast<const void*>(params.depthSource.view));
+            exitWith(line);
+        }
     }
     pushParameters();
     if (pfx::failed(g_pPfxContext->apply())) exitWith("ERROR: FAILED ApplyEffects()\n");

@@ -14,6 +14,7 @@
 #include "platform/os/cursor.h"
 #include "platform/os/key_state.h"
 #include "platform/os/print.h"
+#include "platform/os/settings_text.h"
 #include "platform/window/messages.h"
 #include "platform/window/native_window.h"
 #include "render/camera/camera_forward.h"
@@ -120,6 +121,8 @@ ShowRoomCameraManager::ShowRoomCameraManager(ShowroomScreen*, Game* game_, Scree
             mainCamera->cubeMapRenderer.setClipPlanes(
                 kCubeNearPlane, clampSetting(video.fileName, L"CUBEMAP", L"FARPLANE", video.getFloat(L"CUBEMAP", L"FARPLANE"),
                                              kCubeMinFarPlane, kCubeMaxFarPlane));
+    } else if (video.textFault == os::SettingsTextFault::NoText) {
+        os::print("ERROR: VIDEO INI %S %s\n", video.fileName.c_str(), os::describeSettingsTextFault(video.textFault));
     } else {
         os::print("ERROR: VIDEO INI NOT FOUND\n");
     }

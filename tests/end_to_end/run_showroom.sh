@@ -18,6 +18,8 @@
 #   run_showroom.sh oversize_video_settings <program> <run folder>
 #   run_showroom.sh redirected_custom_path <program> <run folder>
 #   run_showroom.sh redirected_bypass <program> <run folder>
+#   run_showroom.sh damaged_end_start_settings <program> <run folder>
+#   run_showroom.sh no_text_settings <program> <run folder>
 set -u
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 
@@ -184,6 +186,22 @@ drive_second_start() {
     xdotool getwindowgeometry "$window" >"$work/geometry"
     take_screenshot || exit 4
     ls -t "$HOME"/Documents/Velquor/screens/*.png | head -n 1 >"$work/second_shot"
+    quit_viewer
+}
+
+# A start that stores the camera with F9 into the user's start settings, then quits.
+drive_store_camera() {
+    local start="$HOME/Documents/Velquor/cfg/showroom_start.ini" stored
+    "$program" &
+    viewer=$!
+    wait_for_window || exit 3
+    stored=$(ini_key "$start" CUSTOM_CAMERA_POSITION)
+    xdotool keydown F9
+    for _ in $(seq 1 240); do
+        [ "$(ini_key "$start" CUSTOM_CAMERA_POSITION)" != "$stored" ] && break
+        sleep 0.5
+    done
+    xdotool keyup F9
     quit_viewer
 }
 
@@ -504,6 +522,74 @@ oversize_video_settings)
     [ "$status" -eq 0 ] || fail "no per-user folder: exit status $status"
     grep -qE "^WARNING: cfg/video.ini \[VIDEO\] SHADOW_MAP_SIZE=100000 is out of range, using [0-9]+$" "$work/stdout" ||
         fail "no per-user folder: the warning does not name the file read"
+    ;;
+damaged_end_start_settings)
+    # The user's start settings followed by zero-filled blocks, as a crash during a save leaves
+    # them: the viewer starts, names the file once, and the next save writes it back whole.
+    user_start="$HOME/Documents/Velquor/cfg/showroom_start.ini"
+    mkdir -p "$(dirname "$user_start")"
+    { cat cfg/showroom_start.ini; head -c 8192 /dev/zero; } >"$user_start"
+    drive drive_store_camera
+    status=$?
+    [ "$status" -eq 0 ] || fail "exit status $status"
+    grep -qF "WARNING: settings file $user_start ends in a run of zero bytes" "$log" || fail "no warning names the file"
+    [ "$(grep -cF "WARNING: settings file $user_start" "$log")" -eq 1 ] || fail "the file is named more than once"
+    [ -n "$(ini_key "$user_start" CUSTOM_CAMERA_POSITION)" ] || fail "F9 stored no camera"
+    [ "$(ini_key "$user_start" CUSTOM_CAMERA_POSITION)" != "$(start_key CUSTOM_CAMERA_POSITION)" ] ||
+        fail "F9 stored no new camera"
+    tr -d '\0' <"$user_start" | cmp -s - "$user_start" || fail "the save wrote the zero bytes back"
+    [ "$(ini_key "$user_start" CAR)" = "$(start_key CAR)" ] || fail "the start settings lost their CAR"
+    # Nothing but zero bytes is a file that holds nothing: the defaults take its place.
+    head -c 8192 /dev/zero >"$user_start"
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "only zero bytes: exit status $status"
+    grep -qF "WARNING: the settings file $user_start held nothing" "$log" || fail "the replacement is not said"
+    cmp -s "$user_start" cfg/showroom_start.ini || fail "the defaults did not replace the zero bytes"
+    # Saved as UTF-16 and cut at an odd byte: what is whole is read, and the preview is made.
+    car=$(start_key CAR)
+    skin=$(start_key SKIN)
+    preview="content/cars/$car/skins/$skin/preview_original.jpg"
+    rm -f "$preview"
+    { printf '\377\376'; iconv -f UTF-8 -t UTF-16LE cfg/showroom_start.ini; } >"$work/start16.ini"
+    head -c $(($(stat -c %s "$work/start16.ini") / 4 * 2 + 1)) "$work/start16.ini" >"$user_start"
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "UTF-16 cut at an odd byte: exit status $status"
+    grep -qF "WARNING: settings file $user_start is cut short inside a character" "$log" ||
+        fail "no warning names the cut file"
+    [ -s "$preview" ] || fail "UTF-16 cut at an odd byte: no preview image at $preview"
+    ;;
+no_text_settings)
+    # Start settings of random bytes: the start is refused naming the file and saying it holds no
+    # text, not that it is missing, and the file is kept as it is.
+    user_cfg="$HOME/Documents/Velquor/cfg"
+    mkdir -p "$user_cfg"
+    { printf '\177ELF\002\001\001\000\000\000\003\000'; head -c 4096 /dev/urandom; } >"$work/random.bin"
+    cp "$work/random.bin" "$user_cfg/showroom_start.ini"
+    timeout 120 xvfb-run -a "$program" 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status"
+    for out in "$work/stderr" "$log"; do
+        grep -qF "Start settings $user_cfg/showroom_start.ini:" "$out" || fail "$out does not name the start settings file"
+        grep -qxF "the file is no text (binary data, or damaged UTF-16)" "$out" || fail "$out does not say what is wrong"
+        grep -F "START SETTINGS NOT FOUND" "$out" && fail "$out calls the file missing"
+    done
+    cmp -s "$user_cfg/showroom_start.ini" "$work/random.bin" || fail "the start settings were changed"
+    # A video file of random bytes: the viewer goes on with its defaults, names the file once, says
+    # what is wrong where it would call the file missing, and keeps the file as it is.
+    rm "$user_cfg/showroom_start.ini"
+    cp "$work/random.bin" "$user_cfg/video.ini"
+    timeout 120 xvfb-run -a "$program" pictureMode 2>"$work/stderr"
+    status=$?
+    [ "$status" -eq 0 ] || fail "video file: exit status $status"
+    [ "$(grep -cF "WARNING: settings file $user_cfg/video.ini is no text" "$log")" -eq 1 ] ||
+        fail "the video file is not named exactly once"
+    grep -qF "ERROR: VIDEO INI $user_cfg/video.ini is no text" "$log" || fail "the video file is not said to be no text"
+    grep -F "VIDEO INI NOT FOUND" "$log" && fail "the video file is called missing"
+    grep -qF "in $user_cfg/video.ini (the file is no text), the setting is not stored" "$log" ||
+        fail "the refused save does not say why"
+    cmp -s "$user_cfg/video.ini" "$work/random.bin" || fail "the video file was changed"
     ;;
 picture_mode)
     car=$(start_key CAR)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/os/profile_string.h"
+#include "tests/platform_os/disk_calls.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/utf16_text.h"
 
@@ -123,11 +124,12 @@ TEST(ProfileString, Utf16FilesAreWrittenBackInTheirOwnEncoding) {
     }
 }
 
-// What is not text (cut-short or damaged UTF-16, binary data) is never written into.
+// What is not text (damaged UTF-16, binary data) is never written into.
 TEST(ProfileString, FilesThatAreNoTextAreKept) {
     const std::string marked = utf16Bytes(u"[A]\nX=1\n", false);
     const std::pair<const char*, std::string> cases[] = {
-        {"UTF-16 of odd length", marked + "\n"},
+        {"8-bit text with NULs inside", std::string("[A]\nX=1\n\0\0[B]\nY=2\n", 18)},
+        {"UTF-16 with a NUL unit inside", marked + std::string("\0\0", 2) + utf16Bytes(u"Y=2\n", false).substr(2)},
         {"UTF-16 with a lone high surrogate", marked + std::string("\x00\xD8" "A\0", 4)},
         {"UTF-16 with a lone low surrogate", marked + std::string("\x00\xDC", 2)},
         {"UTF-16 without its mark", marked.substr(2)},
@@ -143,6 +145,67 @@ TEST(ProfileString, FilesThatAreNoTextAreKept) {
         EXPECT_EQ(folder.read("a.ini"), bytes);
         EXPECT_TRUE(onlyTheFileInFolder(folder.path(), "a.ini"));
     }
+}
+
+// A crash during a save may leave zero-filled blocks after the text, or UTF-16 stopped inside a
+// character: the next save keeps the text before it and writes the file back whole.
+TEST(ProfileString, ADamagedEndIsWrittenBackWithoutIt) {
+    const std::string zeros(4096, '\0');
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        const std::string before = utf16Bytes(u"[A]\r\nX=1\r\n", bigEndian);
+        const std::string after = utf16Bytes(u"[A]\r\nX=1\r\nY=2\r\n", bigEndian);
+        const std::string pair = utf16Bytes(u"\U0001F697", bigEndian).substr(2);
+        for (const std::string& tail : {zeros, zeros.substr(0, 5), pair.substr(0, 1), pair.substr(0, 2),
+                                        pair.substr(0, 3), pair.substr(0, 2) + zeros}) {
+            SCOPED_TRACE(tail.size());
+            TempFolder folder;
+            folder.write("a.ini", before + tail);
+            EXPECT_TRUE(os::writeProfileString(L"A", L"Y", L"2", L"a.ini"));
+            EXPECT_EQ(folder.read("a.ini"), after);
+        }
+    }
+    for (const std::string& text : {std::string("[A]\nX=1\n"), std::string("[A]\nX=1")}) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        folder.write("a.ini", text + zeros);
+        EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"a.ini"));
+        EXPECT_EQ(folder.read("a.ini"), "[A]\nX=2" + text.substr(7));
+        EXPECT_TRUE(onlyTheFileInFolder(folder.path(), "a.ini"));
+    }
+    // Nothing but zero bytes: an empty file.
+    TempFolder folder;
+    folder.write("a.ini", zeros);
+    EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"a.ini"));
+    EXPECT_EQ(folder.read("a.ini"), "[A]\nX=2\n");
+}
+
+// The new content is on the disk before it takes the file's name, and the name is on the disk
+// after: a crash or a power cut leaves the old file or the new one, whole, never an empty one.
+TEST(ProfileString, TheNewFileIsOnTheDiskBeforeItsNameAndTheNameAfter) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "cfg");
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "replacing the file" : "creating the file");
+        std::vector<std::string> calls;
+        {
+            disk_calls::Recording recording;
+            ASSERT_TRUE(os::writeProfileString(L"A", L"X", existed ? L"2" : L"1", L"cfg/a.ini"));
+            calls = recording.calls();
+        }
+        ASSERT_EQ(calls.size(), 3u) << testing::PrintToString(calls);
+        const std::string folderPath = std::filesystem::canonical(folder.path() / "cfg").string();
+        const std::string temporary = calls[0].substr(std::string("fsync ").size());
+        EXPECT_EQ(temporary.rfind(folderPath + "/a.ini.tmp-", 0), 0u) << calls[0];
+        EXPECT_EQ(calls[1], "rename cfg/a.ini" + temporary.substr(folderPath.size() + 6) + " cfg/a.ini");
+        EXPECT_EQ(calls[2], "fsync " + folderPath);
+    }
+    EXPECT_EQ(folder.read("cfg/a.ini"), "[A]\nX=2\n");
+    // A key written again with the value it has (in every frame) touches nothing.
+    disk_calls::Recording recording;
+    EXPECT_TRUE(os::writeProfileString(L"A", L"X", L"2", L"cfg/a.ini"));
+    EXPECT_EQ(recording.calls(), std::vector<std::string>());
+    EXPECT_EQ(folder.read("cfg/a.ini"), "[A]\nX=2\n");
 }
 
 TEST(ProfileString, KeepsThePermissionBitsAndRejectsEmptyNames) {

@@ -310,6 +310,23 @@ TEST_F(PostProcessCamera, FrameGoesThroughTheKitToTheBackBuffer) {
     }
 }
 
+// When the kit refuses its sources or its work the viewer cannot go on: the user sees why on
+// standard error, as with every other fatal end, and the status is 1.
+TEST_F(PostProcessCamera, AKitFailureEndsTheProgramSayingWhy) {
+    // A forked child has no current device context: the end runs in a fresh process instead.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    makeScene();
+    makeCamera();
+    camera->params.colorSource.view = nullptr;
+    EXPECT_EXIT(camera->applyPostProcessing(), ::testing::ExitedWithCode(1),
+                ::testing::HasSubstr("ERROR: FAILED g_pPfxContext->SetEffectSource(renderTarget\n"));
+    camera.reset();
+    makeCamera();
+    g_pPfxContext->uninitialize();
+    EXPECT_EXIT(camera->applyPostProcessing(), ::testing::ExitedWithCode(1),
+                ::testing::HasSubstr("ERROR: FAILED ApplyEffects()\n"));
+}
+
 // The multisampled depth is resolved for the frames whose effects read it (depth of field with
 // the camera's factor set, god rays with the sun ahead), and left as it was for the others.
 TEST_F(PostProcessCamera, MultisampledDepthIsResolvedOnlyForTheEffectsThatReadIt) {

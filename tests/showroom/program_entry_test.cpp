@@ -88,6 +88,31 @@ TEST_F(ProgramEntryTest, UnreadableNamesAreReportedWithTheStartFile) {
     }
 }
 
+// Start settings that are there but hold no text are refused as such, not as missing; a damaged
+// end that a crash left is read past, and named when the start is refused all the same.
+TEST_F(ProgramEntryTest, TextFaultsOfTheStartSettingsAreNamed) {
+    writeShowroom("hall");
+    writeLods("gt", "[LOD_0]\nFILE=gt.dw5\n");
+    writeCarFile("gt", "gt.dw5");
+    const std::string zeros(4096, '\0');
+    const std::vector<std::pair<std::string, std::wstring>> cases = {
+        {std::string("\x7F" "ELF\x02\x01\x01\0\0\0[SHOWROOM]\nTRACK=hall\nCAR=gt\n", 36),
+         L"the file is no text (binary data, or damaged UTF-16)\n"},
+        {"[SHOWROOM]\nTRACK=hall\nCAR=gt\n" + zeros, L""},
+        {"[SHOWROOM]\nTRACK=nowhere\nCAR=gt\n" + zeros,
+         L"the file ends in a run of zero bytes (a save cut off by a crash)\nnowhere : TRACK NOT FOUND \n"},
+        {zeros, L"the file ends in a run of zero bytes (a save cut off by a crash)\nno TRACK in [SHOWROOM]\n"
+                L"no CAR in [SHOWROOM]\n"},
+    };
+    for (const auto& [content, problems] : cases) {
+        SCOPED_TRACE(problems);
+        write("cfg/showroom_start.ini", content);
+        std::wstring text;
+        gametest::captured([&] { EXPECT_EQ(checkShowroomINI(text), problems.empty()); });
+        EXPECT_EQ(text, problems.empty() ? L"" : kRefused + problems);
+    }
+}
+
 TEST_F(ProgramEntryTest, LodCases) {
     // One car per case: the reader keeps every settings file it read for the whole process.
     struct Case {
@@ -175,14 +200,24 @@ TEST(CommandLine, ArgumentsAreKeptAndListed) {
 // The problems reach the user (standard error, or a box where dialogs are allowed) and the log,
 // each ending its line.
 TEST_F(ProgramEntryTest, FailedChecksShowTheProblemsOpenNoWindowAndEndWithStatus1) {
-    // First without any start settings, then with settings that name missing content.
-    const std::vector<std::pair<bool, std::string>> cases = {
-        {false, "cfg/showroom_start.ini : START SETTINGS NOT FOUND \n"},
-        {true, "Start settings cfg/showroom_start.ini:\nnowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt"},
+    // First without any start settings, then with settings that name missing content, then with
+    // settings that are no text (the reader's warning goes only to the log).
+    struct Case {
+        std::string start;
+        std::string warning;
+        std::string message;
     };
-    for (const auto& [withStart, message] : cases) {
+    const std::vector<Case> cases = {
+        {"", "", "cfg/showroom_start.ini : START SETTINGS NOT FOUND \n"},
+        {"[SHOWROOM]\nTRACK=nowhere\nCAR=gt\n", "",
+         "Start settings cfg/showroom_start.ini:\nnowhere : TRACK NOT FOUND \ngt : Error cannot find lods.ini for car gt"},
+        {std::string("PK\x03\x04\x14\0\0\0\x08\0", 10),
+         "WARNING: settings file cfg/showroom_start.ini is no text (binary data, or damaged UTF-16), ignored\n",
+         "Start settings cfg/showroom_start.ini:\nthe file is no text (binary data, or damaged UTF-16)\n"},
+    };
+    for (const auto& [start, warning, message] : cases) {
         SCOPED_TRACE(message);
-        if (withStart) writeStart("nowhere", "gt");
+        if (!start.empty()) write("cfg/showroom_start.ini", start);
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         const int status = runShowroom(settings, false);
@@ -190,7 +225,7 @@ TEST_F(ProgramEntryTest, FailedChecksShowTheProblemsOpenNoWindowAndEndWithStatus
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1);
         const std::string reason = message.back() == '\n' ? message : message + "\n";
-        EXPECT_EQ(out, reason + "checkShowroomINI failed\n");
+        EXPECT_EQ(out, warning + reason + "checkShowroomINI failed\n");
         EXPECT_EQ(err, reason);
         EXPECT_EQ(settings.windowHandle, nullptr);
     }

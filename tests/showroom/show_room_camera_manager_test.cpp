@@ -111,6 +111,18 @@ TEST_F(ShowRoomCameraManagerTest, MissingFilesKeepTheDefaults) {
     EXPECT_NE(out.find("[FADES] ENTER_EXIT_MS is missing, using 1500\n"), std::string::npos) << out;
 }
 
+// A video file that is there but holds no text is named as such, not as missing.
+TEST_F(ShowRoomCameraManagerTest, AVideoFileThatIsNoTextIsNamed) {
+    writeCockpitCar("");
+    write("cfg/video.ini", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0\x3E", 13));
+    const std::string out = gametest::captured([&] { makeManager(); });
+
+    EXPECT_NE(out.find("ERROR: VIDEO INI cfg/video.ini is no text (binary data, or damaged UTF-16)\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("VIDEO INI NOT FOUND"), std::string::npos) << out;
+    EXPECT_EQ(manager->mainCamera->cubeMapRenderer.facesPerFrame, 6);
+}
+
 TEST_F(ShowRoomCameraManagerTest, ALensThatCannotMakeAPictureTakesTheDefaults) {
     struct Case {
         const char* keys;  // of [SETTINGS]

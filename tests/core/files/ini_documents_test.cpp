@@ -211,3 +211,25 @@ TEST(IniDocuments, CreateIfMissingCreatesNoFolder) {
     EXPECT_FALSE(r.ready);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Documents"));
 }
+
+// Every reader of a per-user file reads the disk again: what is wrong with a file's text is said
+// once per file in a run, while each reader still knows it.
+TEST(IniDocuments, ATextFaultIsWarnedOncePerFile) {
+    TempFolder folder;
+    folder.write("system/cfg/inireaderdocuments.ini", "[FOLDER]\nPROGRAM_NAME=Velquor\n");
+    folder.write("Documents/Velquor/cfg/video.ini", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\x03\0\x3E", 13));
+    folder.write("Documents/Velquor/cfg/race.ini", std::string("[W]\nX=1\n\0\0\0\0", 12));
+    testing::internal::CaptureStdout();
+    for (int reader = 0; reader < 4; ++reader) {
+        INIReaderDocuments video(L"cfg/video.ini");
+        EXPECT_EQ(video.textFault, os::SettingsTextFault::NoText);
+        INIReaderDocuments race(L"cfg/race.ini");
+        EXPECT_EQ(race.textFault, os::SettingsTextFault::ZeroTail);
+        EXPECT_EQ(race.getInt(L"W", L"X"), 1);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string user = (folder.path() / "Documents/Velquor/cfg/").string();
+    EXPECT_EQ(out, "WARNING: settings file " + user + "video.ini is no text (binary data, or damaged UTF-16), ignored\n"
+                   "WARNING: settings file " + user +
+                       "race.ini ends in a run of zero bytes (a save cut off by a crash), read as far as it goes\n");
+}

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cwchar>
 #include <optional>
 
 #include "core/ini_reader.h"
@@ -29,6 +30,19 @@ INIReader readText(const TempFolder& folder, const std::string& content) {
     INIReader reader(toWString(name));
     EXPECT_TRUE(reader.ready);
     return reader;
+}
+
+// A reader of the file written with these bytes, and what reading it printed.
+struct PrintedRead {
+    INIReader reader;
+    std::string out;
+};
+
+PrintedRead readPrinting(const TempFolder& folder, const std::string& name, const std::string& bytes) {
+    folder.write(name, bytes);
+    testing::internal::CaptureStdout();
+    INIReader reader(toWString(name));
+    return {reader, testing::internal::GetCapturedStdout()};
 }
 
 struct ParseCase {
@@ -122,22 +136,116 @@ TEST(IniParse, Utf16TextReadsLikeEightBitText) {
     EXPECT_EQ(packed.sections, plain.sections);
 }
 
-// What is no text is named in a warning and read as no file at all.
+// What is no text is named in a warning and read as no file at all: a fault inside the text.
 TEST(IniParse, AFileThatIsNoTextIsNamedAndNotRead) {
     TempFolder folder;
+    const std::string marked = utf16Bytes(u"[A]\nX=1\n", false);
     const std::pair<std::string, std::string> cases[] = {
-        {"cfg/cut.ini", utf16Bytes(u"[A]\nX=1\n", false) + "\n"},
         {"cfg/binary.ini", std::string("\x7F" "ELF\x02\x01\x01\0\0\0[A]\nX=1\n", 18)},
+        {"cfg/nul_inside.ini", std::string("[A]\nX=1\n\0\0\0\0[B]\nY=2\n", 20)},
+        {"cfg/nul_unit_inside.ini", marked + std::string("\0\0", 2) + utf16Bytes(u"Y=2\n", false).substr(2)},
+        {"cfg/lone_low.ini", marked + std::string("\x00\xDC" "A\0", 4)},
+        {"cfg/high_before_text.ini", marked + std::string("\x00\xD8" "A\0", 4)},
+        {"cfg/two_highs_at_the_end.ini", marked + std::string("\x00\xD8\x00\xD8", 4)},
+        {"cfg/no_mark.ini", marked.substr(2)},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
-        folder.write(name, bytes);
-        testing::internal::CaptureStdout();
-        INIReader r(toWString(name));
-        const std::string out = testing::internal::GetCapturedStdout();
+        const auto [r, out] = readPrinting(folder, name, bytes);
         EXPECT_FALSE(r.ready);
+        EXPECT_EQ(r.textFault, os::SettingsTextFault::NoText);
         EXPECT_TRUE(r.sections.empty());
-        EXPECT_NE(out.find("WARNING: settings file " + name + " is no text"), std::string::npos) << out;
+        EXPECT_EQ(out, "WARNING: settings file " + name + " is no text (binary data, or damaged UTF-16), ignored\n");
+    }
+}
+
+// What a crash during a save leaves at the end of a file (zero-filled blocks, a write stopped
+// inside a character) is dropped with one warning; the text before it reads as it stands.
+TEST(IniParse, ADamagedEndIsDroppedAndTheTextBeforeItRead) {
+    TempFolder folder;
+    const std::u16string text = u"[A]\r\nX=1\r\nCAR=caf\u00E9\r\n";
+    const std::string zeros(4096, '\0');
+    struct Case {
+        std::string name;
+        std::string bytes;
+        os::SettingsTextFault fault;
+    };
+    std::vector<Case> cases = {
+        {"eight_bit_zero_tail", "[A]\r\nX=1\r\nCAR=caf\xC3\xA9\r\n" + zeros, os::SettingsTextFault::ZeroTail},
+        {"eight_bit_zero_tail_without_line_end", "[A]\r\nX=1\r\nCAR=caf\xC3\xA9" + zeros, os::SettingsTextFault::ZeroTail},
+        {"mark_and_zero_tail", "\xEF\xBB\xBF[A]\nX=1\nCAR=caf\xC3\xA9\n" + zeros.substr(0, 1), os::SettingsTextFault::ZeroTail},
+    };
+    for (const bool bigEndian : {false, true}) {
+        const std::string utf16 = utf16Bytes(text, bigEndian);
+        const std::string order = bigEndian ? "_be" : "_le";
+        cases.push_back({"utf16_zero_tail" + order, utf16 + zeros, os::SettingsTextFault::ZeroTail});
+        cases.push_back({"utf16_odd_zero_tail" + order, utf16 + zeros.substr(0, 7), os::SettingsTextFault::ZeroTail});
+        cases.push_back({"utf16_cut_at_an_odd_byte" + order, utf16 + utf16Bytes(u"\u20AC", bigEndian).substr(2, 1),
+                         os::SettingsTextFault::CutShort});
+        // The first half of a pair, alone at the very end or before the zero tail.
+        const std::string pair = utf16Bytes(u"\U0001F697", bigEndian).substr(2);
+        cases.push_back({"utf16_cut_inside_a_pair" + order, utf16 + pair.substr(0, 2), os::SettingsTextFault::CutShort});
+        cases.push_back({"utf16_cut_inside_a_pair_odd" + order, utf16 + pair.substr(0, 3), os::SettingsTextFault::CutShort});
+        cases.push_back({"utf16_cut_inside_a_pair_then_zeros" + order, utf16 + pair.substr(0, 2) + zeros,
+                         os::SettingsTextFault::CutShort});
+    }
+    const std::string message[] = {"", "ends in a run of zero bytes (a save cut off by a crash)",
+                                   "is cut short inside a character"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "cfg/" + c.name + ".ini";
+        auto [r, out] = readPrinting(folder, name, c.bytes);
+        EXPECT_TRUE(r.ready);
+        EXPECT_EQ(r.textFault, c.fault);
+        EXPECT_EQ(r.getString(L"A", L"X"), L"1");
+        EXPECT_EQ(r.getString(L"A", L"CAR"), L"caf\u00E9");
+        EXPECT_EQ(r.text.find(L'\0'), std::wstring::npos);
+        EXPECT_EQ(out, "WARNING: settings file " + name + " " + message[static_cast<int>(c.fault)] +
+                           ", read as far as it goes\n");
+    }
+}
+
+// UTF-16 cut at any byte, or followed by zeros after the cut: never refused, and every line that
+// the cut leaves whole reads as it stands.
+TEST(IniParse, Utf16CutAtAnyByteKeepsItsWholeLines) {
+    TempFolder folder;
+    const std::u16string text = u"[A]\r\nCAR=\U0001F697 gt\r\nX=1\r\nNAME=\u00E9t\u00E9\r\n";
+    const std::pair<const wchar_t*, std::wstring> keys[] = {
+        {L"CAR", L"\U0001F697 gt"}, {L"X", L"1"}, {L"NAME", L"\u00E9t\u00E9"}};
+    for (const bool bigEndian : {false, true}) {
+        const std::string whole = utf16Bytes(text, bigEndian);
+        for (std::size_t cut = 2; cut <= whole.size(); ++cut) {
+            for (const std::string& tail : {std::string(), std::string(512, '\0')}) {
+                SCOPED_TRACE(std::to_string(cut) + (bigEndian ? " big endian" : " little endian") +
+                             (tail.empty() ? "" : " then zeros"));
+                const std::string bytes = whole.substr(0, cut) + tail;
+                auto [r, out] = readPrinting(folder, "cfg/cut" + std::to_string(++fileCounter) + ".ini", bytes);
+                ASSERT_TRUE(r.ready) << out;
+                // A line is whole when its line end survived the cut.
+                const std::u16string kept = text.substr(0, (cut - 2) / 2);
+                for (const auto& [key, value] : keys) {
+                    const std::size_t line = kept.find(std::u16string(key, key + std::wcslen(key)) + u"=");
+                    if (line != std::u16string::npos && kept.find(u"\n", line) != std::u16string::npos) {
+                        EXPECT_EQ(r.getString(L"A", key), value) << toString(key);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A file of nothing but zero bytes is an empty file that says why.
+TEST(IniParse, AFileOfZeroBytesReadsAsEmpty) {
+    TempFolder folder;
+    for (const std::string& bytes : {std::string(1, '\0'), std::string(4096, '\0'), "\xFF\xFE" + std::string(8, '\0')}) {
+        SCOPED_TRACE(bytes.size());
+        const std::string name = "cfg/zeros" + std::to_string(bytes.size()) + ".ini";
+        const auto [r, out] = readPrinting(folder, name, bytes);
+        EXPECT_TRUE(r.ready);
+        EXPECT_EQ(r.textFault, os::SettingsTextFault::ZeroTail);
+        EXPECT_TRUE(r.sections.empty());
+        EXPECT_TRUE(r.text.empty());
+        EXPECT_NE(out.find("WARNING: settings file " + name + " ends in a run of zero bytes"), std::string::npos) << out;
     }
 }
 

@@ -99,18 +99,38 @@ TEST(PerUserDefaults, AFolderThatCannotBeMadeIsReportedAndTheStartGoesOn) {
     EXPECT_EQ(video.getInt(L"VIDEO", L"WIDTH"), 1280);
 }
 
-// An empty per-user file is what a copy cut short by a power cut leaves: it counts as missing.
-TEST(PerUserDefaults, AnEmptyPerUserFileIsReplacedByTheDefault) {
+// An empty per-user file is what a copy cut short by a power cut leaves, a file of zero bytes what
+// a crash leaves of a save whose blocks never reached the disk: neither holds anything, both count
+// as missing.
+TEST(PerUserDefaults, APerUserFileThatHoldsNothingIsReplacedByTheDefault) {
     TempFolder folder;
     writeWorkingFolder(folder);
-    folder.write("Documents/Velquor/cfg/video.ini", "");
-    // The replacement is said, naming the file.
-    const std::string out = seed();
-    EXPECT_NE(out.find("WARNING: the settings file "), std::string::npos) << out;
-    EXPECT_NE(out.find("Velquor/cfg/video.ini was empty, replaced by the defaults of cfg/video.ini\n"), std::string::npos)
-        << out;
-    EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), kVideo);
-    EXPECT_EQ(filesIn(folder.path() / "Documents/Velquor/cfg"), 2);
+    for (const std::string& nothing : {std::string(), std::string(1, '\0'), std::string(10000, '\0')}) {
+        SCOPED_TRACE(nothing.size());
+        folder.write("Documents/Velquor/cfg/video.ini", nothing);
+        // The replacement is said, naming the file.
+        const std::string out = seed();
+        EXPECT_NE(out.find("WARNING: the settings file "), std::string::npos) << out;
+        EXPECT_NE(out.find("Velquor/cfg/video.ini held nothing (no bytes, or only zero bytes), replaced by the "
+                           "defaults of cfg/video.ini\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), kVideo);
+        EXPECT_EQ(filesIn(folder.path() / "Documents/Velquor/cfg"), 2);
+    }
+}
+
+// One byte that is not zero, anywhere, is the user's: the file stays as it is.
+TEST(PerUserDefaults, AFileWithAnythingButZeroBytesIsKept) {
+    TempFolder folder;
+    writeWorkingFolder(folder);
+    const std::string zeros(10000, '\0');
+    for (const std::string& kept : {"x" + zeros, zeros + "x", zeros.substr(0, 5000) + "\x01" + zeros}) {
+        SCOPED_TRACE(kept.find_first_not_of('\0'));
+        folder.write("Documents/Velquor/cfg/video.ini", kept);
+        EXPECT_EQ(seed().find("video.ini"), std::string::npos);
+        EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), kept);
+    }
 }
 
 // Temporary files of an earlier run that had this process id block nothing.

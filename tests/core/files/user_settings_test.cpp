@@ -45,7 +45,7 @@ TEST(UserSettings, AWriteGoesToTheFileThePerUserReaderReads) {
 TEST(UserSettings, AFailedWriteIsWarnedOncePerFile) {
     TempFolder folder;
     normalInstall(folder);
-    const std::string readOnly = "[A]\nX=1\n", damaged = testing_support::utf16Bytes(u"[A]\nX=1\n", false) + "\n";
+    const std::string readOnly = "[A]\nX=1\n", damaged = testing_support::utf16Bytes(u"[A]\nX=1\n", false) + std::string("\x00\xDC", 2);
     folder.write("Documents/Velquor/cfg/video.ini", readOnly);
     folder.write("Documents/Velquor/cfg/race.ini", damaged);
     ::chmod((folder.path() / "Documents/Velquor/cfg/video.ini").c_str(), 0444);
@@ -58,10 +58,11 @@ TEST(UserSettings, AFailedWriteIsWarnedOncePerFile) {
     const std::vector<std::string> lines = linesOf(testing::internal::GetCapturedStdout());
 
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].rfind("WARNING: cannot save [A] X in " + toString(userSettingsFile(L"video.ini")), 0), 0u)
+    EXPECT_EQ(lines[0].rfind("WARNING: cannot save [A] X in " + toString(userSettingsFile(L"video.ini")) + " (", 0), 0u)
         << lines[0];
-    EXPECT_EQ(lines[1].rfind("WARNING: cannot save [A] X in " + toString(userSettingsFile(L"race.ini")), 0), 0u)
-        << lines[1];
+    // Said as it is, not as the system's name for the error code.
+    EXPECT_EQ(lines[1], "WARNING: cannot save [A] X in " + toString(userSettingsFile(L"race.ini")) +
+                            " (the file is no text), the setting is not stored");
     EXPECT_EQ(folder.read("Documents/Velquor/cfg/video.ini"), readOnly);
     EXPECT_EQ(folder.read("Documents/Velquor/cfg/race.ini"), damaged);
 }
