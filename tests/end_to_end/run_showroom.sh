@@ -157,10 +157,24 @@ quit_viewer() {
     return $status
 }
 
+# Holds the keys (F9 among them) down until the camera stored in the start settings file
+# changes, at most two minutes, then lets them go.
+hold_until_camera_stored() {
+    local start=$1 stored
+    shift
+    stored=$(ini_key "$start" CUSTOM_CAMERA_POSITION)
+    xdotool $(printf 'keydown %s ' "$@")
+    for _ in $(seq 1 240); do
+        [ "$(ini_key "$start" CUSTOM_CAMERA_POSITION)" != "$stored" ] && break
+        sleep 0.5
+    done
+    xdotool $(printf 'keyup %s ' "$@")
+}
+
 # First start of a new user: a screenshot, a step of the filter list (its plus button at
 # 1280 x 720), the exposure up while the camera is stored with F9, then quit.
 drive_first_start() {
-    local start="${E2E_USER_CFG:-$HOME/Documents/Velquor/cfg}/showroom_start.ini" stored
+    local start="${E2E_USER_CFG:-$HOME/Documents/Velquor/cfg}/showroom_start.ini"
     "$program" &
     viewer=$!
     # The pointer rests on the filter list's plus button from the start: in the bar's band at the
@@ -168,13 +182,7 @@ drive_first_start() {
     wait_for_window 566 661 || exit 3
     take_screenshot || exit 4
     xdotool click 1
-    stored=$(ini_key "$start" CUSTOM_CAMERA_POSITION)
-    xdotool keydown KP_Add keydown F9
-    for _ in $(seq 1 240); do
-        [ "$(ini_key "$start" CUSTOM_CAMERA_POSITION)" != "$stored" ] && break
-        sleep 0.5
-    done
-    xdotool keyup F9 keyup KP_Add
+    hold_until_camera_stored "$start" KP_Add F9
     quit_viewer
 }
 
@@ -191,17 +199,10 @@ drive_second_start() {
 
 # A start that stores the camera with F9 into the user's start settings, then quits.
 drive_store_camera() {
-    local start="$HOME/Documents/Velquor/cfg/showroom_start.ini" stored
     "$program" &
     viewer=$!
     wait_for_window || exit 3
-    stored=$(ini_key "$start" CUSTOM_CAMERA_POSITION)
-    xdotool keydown F9
-    for _ in $(seq 1 240); do
-        [ "$(ini_key "$start" CUSTOM_CAMERA_POSITION)" != "$stored" ] && break
-        sleep 0.5
-    done
-    xdotool keyup F9
+    hold_until_camera_stored "$HOME/Documents/Velquor/cfg/showroom_start.ini" F9
     quit_viewer
 }
 
